@@ -1,0 +1,19 @@
+# One INTERFACE target carries the language level, warnings and sanitizer flags for every target.
+add_library(orvane_options INTERFACE)
+target_compile_features(orvane_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(orvane_options INTERFACE -Wall -Wextra -Wpedantic)
+if(ORVANE_WERROR)
+    target_compile_options(orvane_options INTERFACE -Werror)
+endif()
+if(ORVANE_SANITIZE)
+    target_compile_options(orvane_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                    -fno-sanitize-recover=undefined)
+    target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Qt strictness for the window code: no implicit conversions from char*, no contextless connects.
+add_library(orvane_qt_options INTERFACE)
+target_compile_definitions(orvane_qt_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+                                                       QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS
+                                                       QT_NO_URL_CAST_FROM_STRING)

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/cli.h"
+
+namespace orvane::cli {
+
+// One function per subcommand; `invocation.args` starts after the subcommand's name.
+int runExtract(const Invocation& invocation, std::ostream& out, std::ostream& err);
+int runShow(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
+} // namespace orvane::cli

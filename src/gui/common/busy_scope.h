@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace orvane::gui {
+
+class Workspace;
+
+// "Working..." in the frame's status bar and the wait cursor for as long as the scope lives;
+// "Idle." and the normal cursor on every path out.
+class BusyScope final {
+public:
+    explicit BusyScope(Workspace& workspace);
+    ~BusyScope();
+    Q_DISABLE_COPY_MOVE(BusyScope)
+
+private:
+    Workspace& m_workspace;
+};
+
+} // namespace orvane::gui

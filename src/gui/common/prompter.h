@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace orvane::gui {
+
+// The icon a message box carries. Every box is titled "Orvane".
+enum class MessageIcon { None, Warning, Information, Error };
+
+// The one seam through which windows talk to the user modally: message boxes, Yes/No questions, the
+// file-open dialog and the folder browser. The program uses QtPrompter; tests install a scripted twin
+// that answers from a queue, so no test ever waits on a real modal dialog.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // An OK box titled "Orvane" with the given icon. Two-sentence texts carry their own line breaks.
+    virtual void message(const QString& text, MessageIcon icon) = 0;
+
+    // A Yes/No box without icon, Yes being the default button. True only for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+
+    // The file-open dialog. `filter` is written as "Shown text|pattern" (for example
+    // "Orvane list files (*.txt*)|* - Extracted*.txt*"); an empty folder means the dialog's own
+    // choice. Returns the chosen path, or nothing when the user cancels.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& folder) = 0;
+
+    // The folder browser. Returns the chosen folder's path, or nothing when the user cancels.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
+};
+
+} // namespace orvane::gui

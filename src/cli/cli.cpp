@@ -21,10 +21,11 @@ constexpr CommandEntry kCommands[] = {
     {"show", runShow},
 };
 
-constexpr std::string_view kUsage = "usage:\n"
-                                    "  orvane-cli extract  [--keep-doubles] [--separator S] [--domains FILE] [--yes] SOURCE\n"
-                                    "  orvane-cli show     LIST\n"
-                                    "S is line, semicolon or comma (also ; and ,).\n";
+constexpr std::string_view kUsage =
+    "usage:\n"
+    "  orvane-cli extract  [--keep-doubles] [--separator S] [--domains FILE] [--yes] SOURCE\n"
+    "  orvane-cli show     LIST\n"
+    "S is line, semicolon or comma (also ; and ,).\n";
 
 } // namespace
 

@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
     invocation.args.assign(argv + 1, argv + argc);
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    invocation.programFolder = error ? std::filesystem::path(argv[0]).parent_path().string()
-                                     : self.parent_path().string();
+    invocation.programFolder =
+        error ? std::filesystem::path(argv[0]).parent_path().string() : self.parent_path().string();
     invocation.terminal = ::isatty(STDERR_FILENO) == 1;
     std::ios::sync_with_stdio(false);
     return orvane::cli::run(invocation, std::cout, std::cerr);

@@ -90,7 +90,8 @@ std::optional<FileError> readWholeFile(const std::string& path, std::string& buf
     return std::nullopt;
 }
 
-std::optional<FileError> writeFileAtomically(const std::string& path, std::string_view bytes, bool syncToDisk) {
+std::optional<FileError> writeFileAtomically(const std::string& path, std::string_view bytes,
+                                             bool syncToDisk) {
     std::string temporary = folderOf(path) + "/.orvane-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {

@@ -21,7 +21,8 @@ const char* kindName(Prompt::Kind kind) {
 } // namespace
 
 ScriptedPrompter::~ScriptedPrompter() {
-    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answer(s) were never asked for, the first a "
+    EXPECT_TRUE(m_answers.empty()) << m_answers.size()
+                                   << " scripted answer(s) were never asked for, the first a "
                                    << kindName(m_answers.front().kind);
 }
 

@@ -14,10 +14,10 @@ namespace orvane::test {
 struct Prompt {
     enum class Kind { Message, YesNo, OpenFile, ChooseFolder };
     Kind kind;
-    QString text;                                    // message or question; dialog title
-    gui::MessageIcon icon = gui::MessageIcon::None;  // messages only
-    QString filter;                                  // file dialog only
-    QString folder;                                  // file dialog only
+    QString text;                                   // message or question; dialog title
+    gui::MessageIcon icon = gui::MessageIcon::None; // messages only
+    QString filter;                                 // file dialog only
+    QString folder;                                 // file dialog only
 };
 
 // The prompter of window tests. Message boxes are recorded and closed at once. Questions and dialogs

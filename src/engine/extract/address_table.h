@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// The addresses of one extraction job, in the order they were found. The texts live in one byte arena
+// and each entry is a span into it, so a job with millions of addresses makes no allocation per
+// address. Entries are never taken out: a removed entry holds the removal mark "N", and counting and
+// writing skip it. Trimming shortens an entry's span in place.
+class AddressTable {
+public:
+    static constexpr std::size_t kDefaultCapacity = 2'000'000;
+
+    explicit AddressTable(std::size_t capacity = kDefaultCapacity) : m_capacity(capacity) {}
+
+    std::size_t capacity() const { return m_capacity; }
+    std::size_t size() const { return m_entries.size(); }
+    bool full() const { return m_entries.size() >= m_capacity; }
+
+    // Appends `text` lower-cased (Windows-1252). The caller checks full() first.
+    void appendLowered(std::string_view text);
+    // Appends `text` as it stands. The caller checks full() first.
+    void append(std::string_view text);
+
+    // 0-based. A removed entry reads as "N".
+    std::string_view entry(std::size_t index) const {
+        const Span& span = m_entries[index];
+        if (span.length == kRemoved) {
+            return "N";
+        }
+        return std::string_view(m_arena).substr(span.offset, span.length);
+    }
+    bool isRemoved(std::size_t index) const { return m_entries[index].length == kRemoved; }
+    // True for the entries every pass passes over: removed ones and empty ones.
+    bool isSkipped(std::size_t index) const {
+        const std::uint64_t length = m_entries[index].length;
+        return length == kRemoved || length == 0;
+    }
+
+    // Replaces the entry by the removal mark "N".
+    void remove(std::size_t index) { m_entries[index].length = kRemoved; }
+    // Drops `count` characters from the front or the back of a (not removed) entry.
+    void dropFront(std::size_t index, std::size_t count) {
+        m_entries[index].offset += count;
+        m_entries[index].length -= count;
+    }
+    void dropBack(std::size_t index, std::size_t count) { m_entries[index].length -= count; }
+
+    // Entries that are neither removed nor empty.
+    std::size_t survivorCount() const;
+    // Total bytes of the surviving entries (to size the output once).
+    std::size_t survivorBytes() const;
+
+    void reserveBytes(std::size_t bytes) { m_arena.reserve(bytes); }
+
+private:
+    static constexpr std::uint64_t kRemoved = ~std::uint64_t{0};
+
+    struct Span {
+        std::uint64_t offset;
+        std::uint64_t length;
+    };
+
+    std::size_t m_capacity;
+    std::string m_arena;
+    std::vector<Span> m_entries;
+};
+
+} // namespace orvane

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "engine/common/file_io.h"
+#include "engine/common/step_hook.h"
+#include "engine/extract/address_table.h"
+#include "engine/lists/list_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// The extraction job: one source file, or every file of one folder, turned into one list file.
+//
+// Order of events, as the extraction window shows them:
+//   checks (domain table, mode, selection; directory mode: listing and the old-output question)
+//   -> askReplace (the output exists) -> askProceed -> onBusy
+//   -> per file i of N: onStage(Preloading), the file is read, onStage(Scanning) with its length n,
+//      onStep(0 .. n)
+//   -> onStage(Reformatting) -> onStage(TestingDomains) with c, onStep(0 .. c)
+//   -> [onStage(DeletingDoubles) with c, onStep(0 .. c)] -> onStage(Saving) -> the outcome.
+// Any check, question or failure ends the job early with its ExtractionStatus; the caller then shows
+// the texts of extraction_messages.h and returns to idle.
+
+enum class ExtractionMode { None, SingleFile, Directory };
+
+inline constexpr std::size_t kDirectoryFileCapacity = 500'000;
+
+// The mode list's texts: "Single file mode" and "Directory mode"; anything else is None.
+ExtractionMode extractionModeFromText(std::string_view text);
+
+// The selection of a folder as the extraction window holds it: the folder's path followed by the path
+// separator and " *.*", or by " *.*" alone when it already ends with a separator (the root "/").
+std::string directorySelection(std::string_view folder);
+
+// The folder of a directory selection, with exactly one closing separator ("/home/me/mail/").
+std::string directoryPrefix(std::string_view selection);
+
+// The list file a job writes: single-file mode: the selection less its last four characters, then
+// " - Extracted.txt"; directory mode: the folder, then "Directory  - Extracted.txt".
+std::string extractionOutputPath(ExtractionMode mode, std::string_view selection);
+
+struct ExtractionRequest {
+    ExtractionMode mode = ExtractionMode::None;
+    // A file path (single-file mode), or a directorySelection() (directory mode).
+    std::string selection;
+    bool deleteDoubles = true;
+    ListSeparator separator = ListSeparator::OnePerLine;
+    // The domain extension table to load (domains.ini of the program folder).
+    std::string domainsPath;
+    // Capacities; lowered only by tests.
+    std::size_t addressCapacity = AddressTable::kDefaultCapacity;
+    std::size_t fileCapacity = kDirectoryFileCapacity;
+};
+
+// The stage multiplier m of the progress bars: 3 when doubles are deleted, 2 otherwise.
+inline int stageMultiplier(const ExtractionRequest& request) {
+    return request.deleteDoubles ? 3 : 2;
+}
+
+enum class ExtractionStage {
+    Preloading,      // file i is about to be read
+    Scanning,        // file i is read; onStep runs over its positions
+    Reformatting,    // trimming all entries; no steps, cannot be cancelled
+    TestingDomains,  // onStep runs over the entries
+    DeletingDoubles, // only with deleteDoubles; onStep runs over the entries
+    Saving,          // counting and writing; no steps
+};
+
+struct StageInfo {
+    ExtractionStage stage = ExtractionStage::Preloading;
+    std::size_t fileIndex = 0; // i, from 1 (Preloading, Scanning)
+    std::size_t fileCount = 0; // N (1 in single-file mode)
+    // Preloading, Scanning: the file's name in directory mode, its full path in single-file mode.
+    std::string_view fileName;
+    // The bars' n or c: Scanning: the text's length, or 1 when empty. TestingDomains, DeletingDoubles:
+    // the table's count c, or 1 when empty. Other stages: 1.
+    std::uint64_t total = 1;
+};
+
+// What the job asks and tells while it runs. All calls come from the calling thread, inside
+// extractAddresses().
+class ExtractionObserver {
+public:
+    virtual ~ExtractionObserver() = default;
+
+    // The output file exists already (single-file mode), or the folder holds the old
+    // "Directory  - Extracted.txt" (directory mode; Yes leaves it out of the scan). No ends the job.
+    virtual bool askReplace(const std::string& outputPath) = 0;
+    // The start question, with N files (1 in single-file mode). No ends the job.
+    virtual bool askProceed(ExtractionMode mode, std::size_t fileCount) = 0;
+    // The user confirmed: the busy part begins (the window shows its busy layout; directory mode:
+    // ProgressBar3 gets the maximum m x N).
+    virtual void onBusy(ExtractionMode /*mode*/, std::size_t /*fileCount*/) {}
+    virtual void onStage(const StageInfo& /*stage*/) {}
+    // Progress of the current stage: `done` positions (Scanning) or entries passed (the two passes).
+    // Called with 0 first and the total last, in between at a stride (every 64 KiB of text, every
+    // 4096 entries): cheap enough to do nothing but compare a clock. false cancels the job at once.
+    virtual bool onStep(std::uint64_t /*done*/) { return true; }
+};
+
+enum class ExtractionStatus {
+    Written,             // the list file was written
+    NothingFound,        // no address survived: nothing written
+    DomainsMissing,      // domains.ini cannot be opened
+    DomainsUnreadable,   // domains.ini opened, reading failed
+    TooManyDomainLines,  // more than 500 lines remain after the dropping rule
+    NoMode,              // the mode is neither of the two
+    NoSelection,         // the selection is empty
+    ReplaceDeclined,     // the user kept the existing output file
+    DirectoryUnreadable, // the folder no longer exists or cannot be listed
+    NoFiles,             // no regular file in the folder (or only the replaced old list)
+    TooManyFiles,        // more than the folder capacity
+    ProceedDeclined,     // the user answered No to the start question
+    Cancelled,           // onStep returned false
+    SourceLocked,        // a source file is busy (open elsewhere with a lock)
+    SourceNotFound,      // a source file cannot be opened
+    SourceUnreadable,    // a source file was opened, but reading it failed
+    TooManyAddresses,    // more than the address capacity were found
+    WriteFailed,         // the list file could not be written (an existing one is left whole)
+};
+
+struct ExtractionOutcome {
+    ExtractionStatus status = ExtractionStatus::Written;
+    ExtractionMode mode = ExtractionMode::None;
+    std::string outputPath;         // once built (from the mode checks on)
+    std::size_t fileCount = 0;      // N, once known
+    std::size_t written = 0;        // w (Written)
+    bool oldSplit = false;          // Written, and split files of the new list lie beside it
+    std::size_t limit = 0;          // the capacity passed: TooManyDomainLines, TooManyFiles, TooManyAddresses
+    std::optional<FileError> error; // the path and reason of every file-system failure
+};
+
+// Runs the whole job. Nothing is written unless the status is Written; an existing output file is
+// only ever replaced atomically by a complete new one.
+ExtractionOutcome extractAddresses(const ExtractionRequest& request, ExtractionObserver& observer);
+
+// Marks every later copy of an entry with "N" (the first occurrence survives). Removed and empty
+// entries are passed over. Hook as in testDomainExtensions(); false stops at once and gives false.
+bool removeDoubles(AddressTable& table, const StepHook& hook = {});
+
+} // namespace orvane

@@ -1,0 +1,236 @@
+#include "engine/extract/extraction_messages.h"
+
+#include <string>
+
+namespace orvane {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string twoSentences(std::string_view first, std::string_view second) {
+    std::string text(first);
+    text += kCrLf;
+    text += kCrLf;
+    text += second;
+    return text;
+}
+
+// 2000000 -> "2,000,000"
+std::string withThousands(std::size_t number) {
+    const std::string digits = std::to_string(number);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string reasonOf(const ExtractionOutcome& outcome) {
+    return outcome.error ? outcome.error->reason : std::string("unknown error");
+}
+
+std::string pathOf(const ExtractionOutcome& outcome) {
+    return outcome.error ? outcome.error->path : outcome.outputPath;
+}
+
+UserMessage warning(std::string text) {
+    return UserMessage{MessageIcon::Warning, std::move(text)};
+}
+
+constexpr std::string_view kNothingFound = "No e-mail addresses found in the selected file.";
+constexpr std::string_view kNoOutput = "No output file written.";
+constexpr std::string_view kCanceled = "Canceled by user.";
+
+} // namespace
+
+std::string replaceQuestion(std::string_view outputPath) {
+    return "The file " + std::string(outputPath) + " already exists in this directory. Replace it?";
+}
+
+std::string proceedQuestion(ExtractionMode mode, std::size_t fileCount) {
+    if (mode == ExtractionMode::Directory) {
+        return "There are " + std::to_string(fileCount) + " files to be treated. Orvane will now" +
+               std::string(kCrLf) + "start extracting e-mails from the desired folder. Proceed?";
+    }
+    return "The Orvane will now start extracting files. Proceed?";
+}
+
+LabelTexts beforeProceedLabels() {
+    LabelTexts labels;
+    labels.results = "Working, please stand by...";
+    labels.results2 = "";
+    return labels;
+}
+
+LabelTexts busyLabels(ExtractionMode mode) {
+    LabelTexts labels;
+    labels.publishNumberOfEmails =
+        mode == ExtractionMode::Directory ? "Found 0 potential e-mail address(es)." : "Preloading...";
+    return labels;
+}
+
+LabelTexts stageLabels(ExtractionMode mode, const StageInfo& stage) {
+    const bool directory = mode == ExtractionMode::Directory;
+    LabelTexts labels;
+    switch (stage.stage) {
+    case ExtractionStage::Preloading:
+        labels.results2 = directory ? "Pre-loading " + std::string(stage.fileName) + " before extraction."
+                                    : std::string("Pre-loading file before extraction.");
+        break;
+    case ExtractionStage::Scanning:
+        labels.publishNumberOfEmails = "Searching for potential e-mail strings...";
+        labels.results2 = directory ? "Extracting " + std::string(stage.fileName) + "   (" +
+                                          std::to_string(stage.fileIndex) + "/" +
+                                          std::to_string(stage.fileCount) + ")"
+                                    : std::string("Extracting current file.");
+        break;
+    case ExtractionStage::Reformatting:
+        labels.results2 = "Re-formatting before proceeding.";
+        break;
+    case ExtractionStage::TestingDomains:
+        labels.results2 = "Testing domain extensions...";
+        labels.publishNumberOfEmails = "Purging extensions and testing domain names...";
+        break;
+    case ExtractionStage::DeletingDoubles:
+        labels.results2 = "Deleting doubles.";
+        labels.publishNumberOfEmails = "Purging doubles...";
+        break;
+    case ExtractionStage::Saving:
+        labels.results2 = "Saving output file...";
+        labels.publishNumberOfEmails = "Saving...";
+        break;
+    }
+    return labels;
+}
+
+std::string_view pressEscapeText() {
+    return "Press <ESCAPE> to stop extraction process.";
+}
+
+std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome) {
+    switch (outcome.status) {
+    case ExtractionStatus::Written:
+    case ExtractionStatus::NothingFound:
+    case ExtractionStatus::ReplaceDeclined:
+    case ExtractionStatus::ProceedDeclined:
+        return std::nullopt;
+    case ExtractionStatus::DomainsMissing:
+        return warning("The file domains.ini was not found. Please reinstall the Orvane.");
+    case ExtractionStatus::DomainsUnreadable:
+        return warning(twoSentences("The file domains.ini (" + pathOf(outcome) +
+                                        ") could not be read: " + reasonOf(outcome) + ".",
+                                    kNoOutput));
+    case ExtractionStatus::TooManyDomainLines:
+        return warning(twoSentences("The file domains.ini (" + pathOf(outcome) + ") lists more than " +
+                                        withThousands(outcome.limit) + " domain extensions.",
+                                    "Please keep at most " + withThousands(outcome.limit) +
+                                        " lines in it and start extracting again."));
+    case ExtractionStatus::NoMode:
+        return UserMessage{MessageIcon::None, "You must select an extraction mode before proceeding."};
+    case ExtractionStatus::NoSelection:
+        return warning(outcome.mode == ExtractionMode::Directory
+                           ? "No directory selected. Please select a file using the select file button."
+                           : "No file selected. Please select a file using the select file button.");
+    case ExtractionStatus::DirectoryUnreadable:
+        return warning(
+            twoSentences("The directory " + pathOf(outcome) + " cannot be listed: " + reasonOf(outcome) + ".",
+                         "Please specify another directory."));
+    case ExtractionStatus::NoFiles:
+        return UserMessage{MessageIcon::None, "There are no files in the specified directory." +
+                                                  std::string(kCrLf) + "Please specify another directory."};
+    case ExtractionStatus::TooManyFiles:
+        return warning(twoSentences("The specified directory holds more than " +
+                                        withThousands(outcome.limit) + " files.",
+                                    "Please specify another directory."));
+    case ExtractionStatus::Cancelled:
+        return warning(std::string(kCanceled));
+    case ExtractionStatus::SourceLocked:
+        return warning(twoSentences("The file is already open in another program.",
+                                    "Close the file in the other program and start extracting again."));
+    case ExtractionStatus::SourceNotFound:
+        return warning("File not found error. Aborting.");
+    case ExtractionStatus::SourceUnreadable:
+        return warning(
+            twoSentences("The file " + pathOf(outcome) + " could not be read: " + reasonOf(outcome) + ".",
+                         "Extraction aborted. No output file written."));
+    case ExtractionStatus::TooManyAddresses:
+        return warning(twoSentences(
+            "More than " + withThousands(outcome.limit) +
+                " potential e-mail addresses were found; that is more than one output file can hold.",
+            "Extraction aborted. No output file written."));
+    case ExtractionStatus::WriteFailed:
+        return warning(twoSentences(
+            "The output file " + pathOf(outcome) + " could not be written: " + reasonOf(outcome) + ".",
+            "No output file written; an existing file of that name is left as it was."));
+    }
+    return std::nullopt;
+}
+
+LabelTexts outcomeLabels(const ExtractionOutcome& outcome) {
+    LabelTexts labels;
+    switch (outcome.status) {
+    case ExtractionStatus::Written:
+        labels.results = std::to_string(outcome.written) + " e-mail addresses found. Output file is:";
+        labels.results2 = outcome.outputPath;
+        break;
+    case ExtractionStatus::NothingFound:
+        labels.results = std::string(kNothingFound);
+        labels.results2 = std::string(kNoOutput);
+        break;
+    case ExtractionStatus::ProceedDeclined:
+        labels.results = "Action cancelled.";
+        break;
+    case ExtractionStatus::Cancelled:
+        labels.results = std::string(kCanceled);
+        labels.results2 = "";
+        break;
+    case ExtractionStatus::SourceLocked:
+    case ExtractionStatus::SourceNotFound:
+    case ExtractionStatus::SourceUnreadable:
+    case ExtractionStatus::TooManyAddresses:
+    case ExtractionStatus::WriteFailed:
+        // A failure once the job was busy: the labels are cleared, as for a file that cannot be opened.
+        labels.results = "";
+        labels.results2 = "";
+        break;
+    case ExtractionStatus::DomainsMissing:
+    case ExtractionStatus::DomainsUnreadable:
+    case ExtractionStatus::TooManyDomainLines:
+    case ExtractionStatus::NoMode:
+    case ExtractionStatus::NoSelection:
+    case ExtractionStatus::ReplaceDeclined:
+    case ExtractionStatus::DirectoryUnreadable:
+    case ExtractionStatus::NoFiles:
+    case ExtractionStatus::TooManyFiles:
+        break;
+    }
+    return labels;
+}
+
+std::string outcomeDetail(const ExtractionOutcome& outcome) {
+    if (!outcome.error) {
+        return {};
+    }
+    return outcome.error->path + ": " + outcome.error->reason;
+}
+
+std::optional<UserMessage> oldSplitNotice(const ExtractionOutcome& outcome) {
+    if (outcome.status != ExtractionStatus::Written || !outcome.oldSplit) {
+        return std::nullopt;
+    }
+    return UserMessage{
+        MessageIcon::Information,
+        twoSentences("An old split of the newly created Orvane list file exists already in the directory.",
+                     "Please note that if you wish to use this split it needs to be updated through the "
+                     "List Manager.")};
+}
+
+std::string_view wishToSeeQuestion() {
+    return "Do you wish to see the output list file?";
+}
+
+} // namespace orvane

@@ -1,10 +1,14 @@
+#include "gui/app/main_frame.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Orvane ver 2.2"));
-    frame.showMaximized();
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.2"));
+
+    orvane::gui::MainFrame frame;
+    frame.start();
     return app.exec();
 }

@@ -1,0 +1,35 @@
+#include "gui/app/agreement_panel.h"
+
+#include "gui/app/agreement_text.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace orvane::gui {
+
+AgreementPanel::AgreementPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("AgreementPanel"));
+
+    auto* heading = new QLabel(agreementHeading(), this);
+    heading->setObjectName(QStringLiteral("agreementheading"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setWordWrap(true);
+
+    auto* text = new QPlainTextEdit(this);
+    text->setObjectName(QStringLiteral("agreementtext"));
+    text->setPlainText(agreementText());
+    text->setReadOnly(true);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(heading);
+    layout->addWidget(text, 1);
+}
+
+} // namespace orvane::gui

@@ -1,0 +1,291 @@
+#include "gui/app/main_frame.h"
+
+#include "gui/app/about_window.h"
+#include "gui/app/agreement_window.h"
+#include "gui/app/first_run_marker.h"
+#include "gui/app/mdi_arrangement.h"
+#include "gui/app/product_info.h"
+#include "gui/app/qt_desktop_opener.h"
+#include "gui/common/escape_flag.h"
+#include "gui/common/qt_prompter.h"
+#include "gui/common/twips.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+
+#include <algorithm>
+
+// The icon lives in the resources of the static window library; a static library's resources must be
+// registered by hand, and only from the global namespace.
+static void registerOrvaneResources() {
+    Q_INIT_RESOURCE(orvane);
+}
+
+namespace orvane::gui {
+
+namespace {
+
+// Missing services fall back to the program's own, except the settings store and the quit callback,
+// which a caller must choose on purpose (tests must never touch the user's store or end the run).
+FrameServices withDefaults(FrameServices services) {
+    if (!services.prompter) {
+        services.prompter = std::make_unique<QtPrompter>();
+    }
+    if (!services.opener) {
+        services.opener = std::make_unique<QtDesktopOpener>();
+    }
+    if (!services.settings) {
+        // An in-memory stand-in that reads as empty: the agreement is shown and nothing is kept.
+        services.settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+    }
+    return services;
+}
+
+} // namespace
+
+MainFrame::MainFrame(FrameServices services, QWidget* parent)
+    : QMainWindow(parent), m_services(withDefaults(std::move(services))),
+      m_outside(*m_services.opener, *m_services.prompter, m_services.programFolder),
+      m_mdi(new QMdiArea(this)), m_statusPanel(new QLabel(QStringLiteral("Idle."), this)) {
+    registerOrvaneResources();
+    setObjectName(QStringLiteral("Integrator"));
+    setWindowTitle(kFrameTitle);
+    setWindowIcon(QIcon(kProgramIcon));
+
+    m_mdi->setObjectName(QStringLiteral("workspace"));
+    setCentralWidget(m_mdi);
+
+    statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
+    m_statusPanel->setObjectName(QStringLiteral("sbStatusBarPanel1"));
+    m_statusPanel->setFrameShape(QFrame::Panel);
+    m_statusPanel->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(m_statusPanel, 1);
+
+    buildMenus();
+
+    // The restored size, centred; the frame itself opens maximised.
+    resize(twipsRect(0, 0, 7740, 5250).size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+MainFrame::~MainFrame() {
+    // The working windows refer to this frame as their Workspace: let them go while it is whole.
+    for (QMdiSubWindow* child : m_mdi->subWindowList()) {
+        delete child;
+    }
+    delete m_about.data();
+    if (m_agreement) {
+        m_agreement->disconnect(this);
+        delete m_agreement.data();
+    }
+    m_escapeWatcher.remove();
+}
+
+void MainFrame::buildMenus() {
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("menuitem_file"));
+    connect(addItem(m_fileMenu, QStringLiteral("menuitem_extractfile"), QStringLiteral("Extract &File")),
+            &QAction::triggered, this, [this] { route(m_services.windows.extractFile); });
+    connect(addItem(m_fileMenu, QStringLiteral("menuitem_extractdirectory"),
+                    QStringLiteral("Extract &Directory")),
+            &QAction::triggered, this, [this] { route(m_services.windows.extractDirectory); });
+    addSeparator(m_fileMenu, QStringLiteral("l1"));
+    connect(addItem(m_fileMenu, QStringLiteral("menuitem_quit"), QStringLiteral("&Quit")),
+            &QAction::triggered, this, &QWidget::close);
+
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    m_toolsMenu->setObjectName(QStringLiteral("menuitem_tools"));
+    connect(addItem(m_toolsMenu, QStringLiteral("menuitem_orvane"), QStringLiteral("&Orvane")),
+            &QAction::triggered, this, [this] { route(m_services.windows.extraction); });
+    addSeparator(m_toolsMenu, QStringLiteral("l55"));
+    connect(
+        addItem(m_toolsMenu, QStringLiteral("menuitem_listmanagerstart"), QStringLiteral("List &Manager")),
+        &QAction::triggered, this, [this] { route(m_services.windows.listManager); });
+    connect(addItem(m_toolsMenu, QStringLiteral("menuitem_listviewer2"), QStringLiteral("List &Viewer")),
+            &QAction::triggered, this, [this] { route(m_services.windows.listViewer); });
+
+    m_configureMenu = menuBar()->addMenu(QStringLiteral("&Configure"));
+    m_configureMenu->setObjectName(QStringLiteral("menuitem_configure"));
+    connect(addItem(m_configureMenu, QStringLiteral("Menuitem_domainsconfigure"), QStringLiteral("&Domains")),
+            &QAction::triggered, this, [this] { m_outside.editDomainTable(); });
+
+    m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    m_viewMenu->setObjectName(QStringLiteral("menuitem_viw"));
+    connect(addItem(m_viewMenu, QStringLiteral("menuitem_cascade"), QStringLiteral("&Cascade")),
+            &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(
+        addItem(m_viewMenu, QStringLiteral("menuitem_tilehorizontal"), QStringLiteral("Tile &horizontal")),
+        &QAction::triggered, this, [this] { tileOneAboveAnother(*m_mdi); });
+    connect(addItem(m_viewMenu, QStringLiteral("menuitem_tilevertical"), QStringLiteral("Tile &vertical")),
+            &QAction::triggered, this, [this] { tileSideBySide(*m_mdi); });
+    connect(addItem(m_viewMenu, QStringLiteral("menuitem_arrangeicons"), QStringLiteral("&Arrange icons")),
+            &QAction::triggered, this, [this] { arrangeIcons(*m_mdi); });
+
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("?"));
+    m_helpMenu->setObjectName(QStringLiteral("menuitemhelp"));
+    connect(addItem(m_helpMenu, QStringLiteral("menuitem_help"), QStringLiteral("&Help")),
+            &QAction::triggered, this, [this] { m_outside.openUserGuide(); });
+    addSeparator(m_helpMenu, QStringLiteral("l2"));
+    connect(addItem(m_helpMenu, QStringLiteral("menuitem_website"), QStringLiteral("Web &site")),
+            &QAction::triggered, this, [this] { m_outside.openHomePage(); });
+    connect(addItem(m_helpMenu, QStringLiteral("menuitem_about"), QStringLiteral("&About")),
+            &QAction::triggered, this, &MainFrame::showAbout);
+}
+
+QAction* MainFrame::addItem(QMenu* menu, const QString& name, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    return action;
+}
+
+void MainFrame::addSeparator(QMenu* menu, const QString& name) {
+    menu->addSeparator()->setObjectName(name);
+}
+
+void MainFrame::route(const WindowOpeners::Opener& opener) {
+    if (opener) {
+        opener(*this);
+    }
+}
+
+void MainFrame::start() {
+    escapePressed = false;
+    m_escapeWatcher.install();
+    if (FirstRunMarker(*m_services.settings).isSet()) {
+        showMaximized();
+        return;
+    }
+    hide();
+    m_agreement = new AgreementWindow;
+    m_agreement->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_agreement, &AgreementWindow::accepted, this, &MainFrame::agreementAccepted);
+    connect(m_agreement, &AgreementWindow::refused, this, [this] {
+        if (m_services.quit) {
+            m_services.quit();
+        }
+    });
+    m_agreement->show();
+}
+
+void MainFrame::agreementAccepted() {
+    FirstRunMarker(*m_services.settings).record(QDate::currentDate());
+    showMaximized();
+}
+
+void MainFrame::showAbout() {
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
+    setCommandMenusEnabled(false);
+    m_about = new AboutWindow(m_outside, this);
+    connect(m_about, &AboutWindow::closed, this, &MainFrame::aboutClosed);
+    m_about->show();
+    m_about->activateWindow();
+}
+
+void MainFrame::aboutClosed() {
+    setCommandMenusEnabled(true);
+}
+
+void MainFrame::setCommandMenusEnabled(bool enabled) {
+    // "&View" stays usable while the About window is shown.
+    for (QMenu* menu : {m_fileMenu, m_toolsMenu, m_configureMenu, m_helpMenu}) {
+        menu->menuAction()->setEnabled(enabled);
+    }
+}
+
+void MainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // While the About window is shown it stays in front: activating the frame hands it the focus.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_about && m_about->isVisible()) {
+        m_about->raise();
+        m_about->activateWindow();
+    }
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    // A running job disables the frame; it cannot be closed under the job's feet.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    m_mdi->closeAllSubWindows();
+    const QList<QMdiSubWindow*> children = m_mdi->subWindowList();
+    if (std::any_of(children.begin(), children.end(),
+                    [](const QMdiSubWindow* child) { return child->isVisible(); })) {
+        event->ignore();
+        return;
+    }
+    unload();
+    event->accept();
+    if (m_services.quit) {
+        m_services.quit();
+    }
+}
+
+void MainFrame::unload() {
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+    m_escapeWatcher.remove();
+    if (m_about) {
+        m_about->close();
+    }
+    if (m_agreement) {
+        m_agreement->disconnect(this);
+        m_agreement->close();
+    }
+}
+
+AgreementWindow* MainFrame::agreementWindow() const {
+    return m_agreement;
+}
+
+AboutWindow* MainFrame::aboutWindow() const {
+    return m_about;
+}
+
+Prompter& MainFrame::prompter() {
+    return *m_services.prompter;
+}
+
+void MainFrame::setStatusText(const QString& text) {
+    m_statusPanel->setText(text);
+    // Commands set the text and then work without yielding: paint it now.
+    if (m_statusPanel->isVisible()) {
+        m_statusPanel->repaint();
+    }
+}
+
+QString MainFrame::statusText() const {
+    return m_statusPanel->text();
+}
+
+QMdiArea* MainFrame::mdiArea() {
+    return m_mdi;
+}
+
+QWidget* MainFrame::frameWindow() {
+    return this;
+}
+
+QString MainFrame::programFolder() const {
+    return m_services.programFolder;
+}
+
+} // namespace orvane::gui

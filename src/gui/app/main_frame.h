@@ -1,0 +1,83 @@
+#pragma once
+
+#include "gui/app/frame_services.h"
+#include "gui/app/outside_programs.h"
+#include "gui/common/escape_watcher.h"
+#include "gui/common/workspace.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+
+namespace orvane::gui {
+
+class AboutWindow;
+class AgreementWindow;
+
+// The application frame "Integrator": a maximised main window with the MDI workspace that hosts
+// every working window, the menus, and the status bar "sbStatusBar" with its one panel. It is the
+// Workspace of every window and routes the menu commands; the windows do their own work.
+//
+// start() runs the start-up: clear the Escape flag and install the Escape watcher, then either show
+// the frame (the agreement was accepted before) or keep it hidden and show the agreement window.
+// Closing the frame ("&Quit" or the close box) closes the child windows first (each with its own
+// closing steps; one that refuses keeps the program running), then removes the Escape watcher,
+// closes the About and agreement windows and ends the program. While a job runs the frame is
+// disabled and does not close.
+class MainFrame final : public QMainWindow, public Workspace {
+    Q_OBJECT
+
+public:
+    explicit MainFrame(FrameServices services = FrameServices::production(), QWidget* parent = nullptr);
+    ~MainFrame() override;
+    Q_DISABLE_COPY_MOVE(MainFrame)
+
+    void start();
+
+    Prompter& prompter() override;
+    void setStatusText(const QString& text) override;
+    QString statusText() const override;
+    QMdiArea* mdiArea() override;
+    QWidget* frameWindow() override;
+    QString programFolder() const override;
+
+    const EscapeWatcher& escapeWatcher() const { return m_escapeWatcher; }
+    AgreementWindow* agreementWindow() const;
+    AboutWindow* aboutWindow() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& text);
+    void addSeparator(QMenu* menu, const QString& name);
+    void route(const WindowOpeners::Opener& opener);
+    void showAbout();
+    void aboutClosed();
+    void setCommandMenusEnabled(bool enabled);
+    void agreementAccepted();
+    void unload();
+
+    FrameServices m_services;
+    OutsidePrograms m_outside;
+    EscapeWatcher m_escapeWatcher;
+    QMdiArea* m_mdi;
+    QLabel* m_statusPanel;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QMenu* m_configureMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QPointer<AboutWindow> m_about;
+    QPointer<AgreementWindow> m_agreement;
+    bool m_unloaded = false;
+};
+
+} // namespace orvane::gui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gui/common/prompter.h"
+
+namespace orvane::gui {
+
+// The program's prompter: QMessageBox titled "Orvane" with the icon asked for (Yes/No questions
+// without icon, Yes the default, Escape answers No), QFileDialog for opening a file and for
+// choosing a folder. Texts are shown as plain text, so "<ESCAPE>" or an address in angle brackets
+// appears as written. A box is never parented to a disabled window (a job disables the frame, and a
+// box parented to it could not be clicked), and while a box is open the pointer is the arrow even
+// when a command shows the hourglass.
+class QtPrompter final : public Prompter {
+public:
+    void message(const QString& text, MessageIcon icon) override;
+    bool askYesNo(const QString& text) override;
+    std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& folder) override;
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+
+    // Turns a filter written as "Shown text|pattern" (pairs may repeat: "A|a|B|b"; patterns within
+    // a pair are separated by ";") into Qt name filters joined by ";;". Qt splits patterns at blanks,
+    // so each blank inside a pattern becomes "?" ("* - Extracted*.txt*" -> "*?-?Extracted*.txt*"),
+    // and "*.*" becomes "*" so that names without a dot are offered as well. A text without "|" is
+    // taken as a Qt filter already.
+    static QString nameFilters(const QString& filter);
+};
+
+} // namespace orvane::gui

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace orvane::gui {
+
+// Which open windows hold a given list file: the answer of findOpenList.
+struct ListHolders {
+    int viewers = 0;          // list viewers whose held path is the file (an asking viewer counts itself)
+    bool asAction = false;    // the List manager holds it as its action list
+    bool asReference = false; // the List manager holds it as its reference list
+};
+
+} // namespace orvane::gui

@@ -1,0 +1,395 @@
+#include "gui/viewer/list_viewer_window.h"
+
+#include "engine/common/file_io.h"
+#include "gui/common/busy_scope.h"
+#include "gui/common/label_button.h"
+#include "gui/common/prompter.h"
+#include "gui/common/twips.h"
+#include "gui/common/workspace.h"
+#include "gui/lists/list_text.h"
+#include "gui/lists/open_list_messages.h"
+#include "gui/lists/open_lists.h"
+#include "gui/viewer/sorted_list_model.h"
+
+#include <QGroupBox>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace orvane::gui {
+
+namespace {
+
+// Size when opened, which is also the smallest size (outer size, twips).
+constexpr int kWidthTwips = 6810;
+constexpr int kHeightTwips = 4485;
+// Outer size at or below which the window counts as minimised and is not laid out.
+constexpr int kMinimisedWidthTwips = 2400;
+constexpr int kMinimisedHeightTwips = 360;
+// Border and caption of a child window, for a viewer laid out outside one.
+constexpr int kFrameWidthTwips = 120;
+constexpr int kFrameHeightTwips = 405;
+constexpr int kButtonWidthTwips = 1530;
+constexpr int kButtonHeightTwips = 255;
+constexpr int kTwipsPerPixel = 15;
+
+QString placeholder() {
+    return QStringLiteral("Please select an Orvane list file.");
+}
+
+QString fromEngineText(const std::string& text) {
+    return fromFileSystemPath(text);
+}
+
+// 1000000 as "1,000,000".
+QString groupedNumber(std::size_t value) {
+    QString digits = QString::number(value);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+        digits.insert(at, QLatin1Char(','));
+    }
+    return digits;
+}
+
+QString noSuchFile(const QString& what, const QString& path) {
+    return what + QLatin1Char(' ') + path + QStringLiteral(": the file no longer exists");
+}
+
+} // namespace
+
+ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), m_workspace(workspace), m_model(new SortedListModel(this)),
+      m_fileFrame(new QGroupBox(QStringLiteral("List file"), this)),
+      m_outputFileVisible(new QLabel(m_fileFrame)), m_outputFile(new QLabel(this)),
+      m_entries(new QLabel(this)), m_separatorLabel(new QLabel(this)), m_resultsText(new QListView(this)),
+      m_selectListFile(new LabelButton(QStringLiteral("Select list file"), this)),
+      m_deleteItems(new LabelButton(QStringLiteral("Delete item(s)"), this)),
+      m_unselectItems(new LabelButton(QStringLiteral("Unselect item(s)"), this)),
+      m_deleteListFile(new LabelButton(QStringLiteral("Delete list file"), this)),
+      m_done(new LabelButton(QStringLiteral("Done"), this)) {
+    setObjectName(QStringLiteral("ViewResults"));
+    setWindowTitle(QStringLiteral("List file viewer"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
+
+    m_fileFrame->setObjectName(QStringLiteral("ListFileFrame"));
+    m_outputFileVisible->setObjectName(QStringLiteral("OutputfileVisible"));
+    m_outputFileVisible->setText(placeholder());
+    m_outputFile->setObjectName(QStringLiteral("OutputFile"));
+    m_outputFile->hide();
+
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    m_entries->setObjectName(QStringLiteral("entries"));
+    m_entries->setFont(underlined);
+    m_separatorLabel->setObjectName(QStringLiteral("Label2"));
+    m_separatorLabel->setFont(underlined);
+    m_separatorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_resultsText->setObjectName(QStringLiteral("ResultsText"));
+    m_resultsText->setModel(m_model);
+    m_resultsText->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_resultsText->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_resultsText->setUniformItemSizes(true);
+
+    m_selectListFile->setObjectName(QStringLiteral("Label1"));
+    m_deleteItems->setObjectName(QStringLiteral("Label5"));
+    m_unselectItems->setObjectName(QStringLiteral("Label6"));
+    m_deleteListFile->setObjectName(QStringLiteral("Label4"));
+    m_done->setObjectName(QStringLiteral("Label3"));
+    connect(m_selectListFile, &LabelButton::clicked, this, &ListViewerWindow::selectListFile);
+    connect(m_deleteItems, &LabelButton::clicked, this, &ListViewerWindow::deleteItems);
+    connect(m_unselectItems, &LabelButton::clicked, this, &ListViewerWindow::unselectItems);
+    connect(m_deleteListFile, &LabelButton::clicked, this, &ListViewerWindow::deleteListFile);
+    connect(m_done, &LabelButton::clicked, this, &ListViewerWindow::done);
+
+    resize(twips(kWidthTwips - kFrameWidthTwips), twips(kHeightTwips - kFrameHeightTwips));
+    layoutFor(kWidthTwips, kHeightTwips);
+}
+
+ListViewerWindow::~ListViewerWindow() = default;
+
+ListViewerWindow* ListViewerWindow::open(Workspace& workspace) {
+    auto* viewer = new ListViewerWindow(workspace);
+    QMdiSubWindow* window = workspace.mdiArea()->addSubWindow(viewer);
+    window->setMinimumSize(twips(kWidthTwips), twips(kHeightTwips));
+    window->resize(twips(kWidthTwips), twips(kHeightTwips));
+    window->show();
+    return viewer;
+}
+
+ListViewerWindow::FillResult ListViewerWindow::openFilled(Workspace& workspace, const QString& path,
+                                                          std::size_t capacity, EmptyListTest emptyListTest) {
+    return open(workspace)->fill(path, capacity, emptyListTest);
+}
+
+ListViewerWindow::FillResult ListViewerWindow::fill(const QString& path, std::size_t capacity,
+                                                    EmptyListTest emptyListTest) {
+    FillResult result;
+    result.viewer = this;
+    LoadOutcome outcome = loadListFile(toFileSystemPath(path), capacity);
+    result.status = outcome.status;
+    result.error = std::move(outcome.error);
+    if (outcome.status != LoadStatus::Loaded) {
+        return result;
+    }
+    const ListSeparator separator = outcome.list.separator();
+    if (emptyListTest == EmptyListTest::Apply && (outcome.list.isEmptyList() || outcome.list.size() == 0)) {
+        result.emptyList = true;
+        m_model->clear();
+        m_entries->clear();
+        setHeldPath(path);
+    } else {
+        showList(path, std::move(outcome.list));
+    }
+    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        m_workspace.mdiArea()->setActiveSubWindow(window);
+    }
+    return result;
+}
+
+QString ListViewerWindow::loadFailureMessage(const QString& path, const FillResult& result,
+                                             std::size_t capacity) {
+    switch (result.status) {
+    case LoadStatus::CannotRead:
+        return result.error ? fromEngineText(result.error->describe("Cannot read"))
+                            : QStringLiteral("Cannot read ") + path;
+    case LoadStatus::TooManyEntries:
+        return twoSentences(QStringLiteral("The list file ") + path + QStringLiteral(" holds more than ") +
+                                groupedNumber(capacity) + QStringLiteral(" entries."),
+                            QStringLiteral("A list viewer shows at most ") + groupedNumber(capacity) +
+                                QStringLiteral(" entries; nothing was loaded."));
+    case LoadStatus::Cancelled:
+        return QStringLiteral("Canceled by user.");
+    case LoadStatus::Loaded:
+        break;
+    }
+    return {};
+}
+
+QString ListViewerWindow::heldPath() const {
+    return m_outputFile->text();
+}
+
+std::vector<ListHoldingWindow::HeldList> ListViewerWindow::heldLists() const {
+    if (!hasFile()) {
+        return {};
+    }
+    return {HeldList{Role::Viewer, heldPath()}};
+}
+
+bool ListViewerWindow::hasFile() const {
+    return !m_outputFile->text().isEmpty();
+}
+
+void ListViewerWindow::setHeldPath(const QString& path) {
+    m_outputFile->setText(path);
+    m_outputFileVisible->setText(shortenedShownPath(path));
+}
+
+void ListViewerWindow::showNoFile() {
+    m_model->clear();
+    m_outputFile->clear();
+    m_outputFileVisible->setText(placeholder());
+    m_entries->clear();
+    m_separatorLabel->clear();
+}
+
+void ListViewerWindow::showList(const QString& path, ListContents list) {
+    setHeldPath(path);
+    m_model->setList(std::move(list));
+    m_entries->setText(QString::fromStdString(countLabel(m_model->entryCount())));
+}
+
+void ListViewerWindow::selectListFile() {
+    const BusyScope busy(m_workspace);
+    Prompter& prompter = m_workspace.prompter();
+    const std::optional<QString> chosen =
+        prompter.openFile(this, QStringLiteral("Open Orvane list file"),
+                          QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*"), QString());
+    if (!chosen || chosen->isEmpty()) {
+        return;
+    }
+    if (refuseWhenListIsOpen(prompter, ListChange::OpenInViewer, findOpenList(m_workspace, *chosen, true))) {
+        return;
+    }
+
+    // Read first: a file that cannot be loaded leaves the viewer showing what it showed.
+    LoadOutcome outcome = loadListFile(toFileSystemPath(*chosen), kViewerListCapacity);
+    if (outcome.status != LoadStatus::Loaded) {
+        FillResult failed;
+        failed.status = outcome.status;
+        failed.error = std::move(outcome.error);
+        prompter.message(loadFailureMessage(*chosen, failed, kViewerListCapacity), MessageIcon::Warning);
+        return;
+    }
+    const ListSeparator separator = outcome.list.separator();
+    if (outcome.list.isEmptyList() || outcome.list.size() == 0) {
+        showNoFile();
+        prompter.message(
+            QStringLiteral("The database selected is empty. This file has not been generated by the Orvane"),
+            MessageIcon::Warning);
+    } else {
+        showList(*chosen, std::move(outcome.list));
+    }
+    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+}
+
+std::vector<char> ListViewerWindow::selectedRows(std::size_t& selectedCount) const {
+    std::vector<char> marks(m_model->entryCount(), 0);
+    const QItemSelection selection = m_resultsText->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent().isValid()) {
+            continue;
+        }
+        const auto first = static_cast<std::size_t>(std::max(range.top(), 0));
+        const auto last = std::min(static_cast<std::size_t>(range.bottom()) + 1, marks.size());
+        std::fill(marks.begin() + static_cast<std::ptrdiff_t>(std::min(first, last)),
+                  marks.begin() + static_cast<std::ptrdiff_t>(last), char(1));
+    }
+    selectedCount = static_cast<std::size_t>(std::count(marks.begin(), marks.end(), char(1)));
+    return marks;
+}
+
+void ListViewerWindow::deleteItems() {
+    const BusyScope busy(m_workspace);
+    Prompter& prompter = m_workspace.prompter();
+    if (!hasFile()) {
+        prompter.message(QStringLiteral("There is no list file loaded."), MessageIcon::None);
+        return;
+    }
+    std::size_t selected = 0;
+    const std::vector<char> marks = selectedRows(selected);
+    if (selected == m_model->entryCount()) {
+        prompter.message(twoSentences(QStringLiteral("You have selected all items in the list."),
+                                      QStringLiteral("Unselect at least 1 item, or delete the entire list "
+                                                     "using the appropriate button.")),
+                         MessageIcon::None);
+        return;
+    }
+    if (selected == 0) {
+        prompter.message(QStringLiteral("You need to select at least 1 item before proceeding."),
+                         MessageIcon::None);
+        return;
+    }
+    const QString path = heldPath();
+    if (refuseWhenListIsOpen(prompter, ListChange::ModifyFromViewer,
+                             findOpenList(m_workspace, path, false))) {
+        return;
+    }
+    if (!prompter.askYesNo(QStringLiteral("Are you sure to delete the selected ") +
+                           QString::number(selected) + QStringLiteral(" item(s) of the list?"))) {
+        return;
+    }
+
+    // The file is rewritten before the list changes, so a failed write leaves both as they were.
+    const std::string fileSystemPath = toFileSystemPath(path);
+    if (!isRegularFile(fileSystemPath)) {
+        prompter.message(noSuchFile(QStringLiteral("Cannot rewrite"), path), MessageIcon::Warning);
+        return;
+    }
+    const ListSeparator separator = separatorFromDisplayText(m_separatorLabel->text().toStdString());
+    const std::string bytes = m_model->formatRemaining(marks, separator);
+    if (const std::optional<FileError> error = writeListFile(fileSystemPath, bytes)) {
+        prompter.message(fromEngineText(error->describe("Cannot rewrite")), MessageIcon::Warning);
+        return;
+    }
+    m_model->removeMarked(marks);
+    m_entries->setText(QString::fromStdString(countLabel(m_model->entryCount())));
+}
+
+void ListViewerWindow::unselectItems() {
+    const BusyScope busy(m_workspace);
+    Prompter& prompter = m_workspace.prompter();
+    if (!hasFile()) {
+        prompter.message(QStringLiteral("There is no list file loaded."), MessageIcon::None);
+        return;
+    }
+    if (prompter.askYesNo(QStringLiteral("Are you sure to unselect all item(s) of the list?"))) {
+        m_resultsText->clearSelection();
+    }
+}
+
+void ListViewerWindow::deleteListFile() {
+    const BusyScope busy(m_workspace);
+    Prompter& prompter = m_workspace.prompter();
+    if (!hasFile()) {
+        prompter.message(QStringLiteral("There is no selected list file to delete."), MessageIcon::None);
+        return;
+    }
+    const QString path = heldPath();
+    if (refuseWhenListIsOpen(prompter, ListChange::DeleteFromViewer,
+                             findOpenList(m_workspace, path, false))) {
+        return;
+    }
+    if (!prompter.askYesNo(
+            twoSentences(QStringLiteral("Are you sure you want to permanently delete this file:"), path))) {
+        return;
+    }
+    const std::string fileSystemPath = toFileSystemPath(path);
+    if (!isRegularFile(fileSystemPath)) {
+        prompter.message(noSuchFile(QStringLiteral("Cannot delete"), path), MessageIcon::Warning);
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::remove(std::filesystem::path(fileSystemPath), error) || error) {
+        const FileError failure{fileSystemPath,
+                                error ? error.message() : std::string("the file no longer exists")};
+        prompter.message(fromEngineText(failure.describe("Cannot delete")), MessageIcon::Warning);
+        return;
+    }
+    showNoFile();
+}
+
+void ListViewerWindow::done() {
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        window->close();
+    } else {
+        close();
+    }
+}
+
+void ListViewerWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    int width = 0;
+    int height = 0;
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (window->isMinimized()) {
+            return;
+        }
+        width = window->width() * kTwipsPerPixel;
+        height = window->height() * kTwipsPerPixel;
+    } else {
+        width = event->size().width() * kTwipsPerPixel + kFrameWidthTwips;
+        height = event->size().height() * kTwipsPerPixel + kFrameHeightTwips;
+    }
+    if (height <= kMinimisedHeightTwips && width <= kMinimisedWidthTwips) {
+        return;
+    }
+    layoutFor(std::max(width, kWidthTwips), std::max(height, kHeightTwips));
+}
+
+// Positions at the window's outer size (twips): the list and the file frame stretch, the separator
+// label keeps to the right edge, the commands keep to the bottom, "Delete list file" stays centred.
+void ListViewerWindow::layoutFor(int w, int h) {
+    m_fileFrame->setGeometry(twipsRect(120, 90, w - 375, 675));
+    m_outputFileVisible->setGeometry(twipsRect(90, 300, w - 555, kButtonHeightTwips));
+    m_entries->setGeometry(twipsRect(180, 840, 3360, kButtonHeightTwips));
+    m_separatorLabel->setGeometry(twipsRect(w - 3210, 840, 2895, kButtonHeightTwips));
+    m_resultsText->setGeometry(twipsRect(120, 1110, w - 375, h - 2475));
+    m_deleteItems->setGeometry(twipsRect(120, h - 1125, kButtonWidthTwips, kButtonHeightTwips));
+    m_unselectItems->setGeometry(twipsRect(120, h - 765, kButtonWidthTwips, kButtonHeightTwips));
+    m_deleteListFile->setGeometry(
+        twipsRect((w - kButtonWidthTwips) / 2, h - 765, kButtonWidthTwips, kButtonHeightTwips));
+    m_done->setGeometry(twipsRect(w - 1770, h - 765, kButtonWidthTwips, kButtonHeightTwips));
+    m_selectListFile->setGeometry(twipsRect(w - 1770, h - 1095, kButtonWidthTwips, kButtonHeightTwips));
+}
+
+} // namespace orvane::gui

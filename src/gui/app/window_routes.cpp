@@ -1,11 +1,14 @@
 #include "gui/app/window_routes.h"
 
+#include "gui/viewer/list_viewer_window.h"
+
 namespace orvane::gui {
 
 WindowOpeners windowRoutes() {
     WindowOpeners routes;
     // One line per window kind, for example:
     //   routes.listViewer = [](Workspace& workspace) { ListViewer::openEmpty(workspace); };
+    routes.listViewer = [](Workspace& workspace) { ListViewerWindow::open(workspace); };
     return routes;
 }
 

@@ -1,0 +1,158 @@
+#include "cli/cli.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace orvane::cli {
+namespace {
+
+using test::fileExists;
+using test::readFile;
+using test::TempFolder;
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class ExtractCommandTest : public ::testing::Test {
+protected:
+    Result run(std::vector<std::string> args) {
+        Invocation invocation;
+        invocation.args = std::move(args);
+        invocation.programFolder = m_program.path();
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = cli::run(invocation, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    TempFolder m_program; // holds the default domains.ini
+    TempFolder m_folder;
+    void SetUp() override { m_program.write("domains.ini", "com\r\norg\r\n"); }
+};
+
+TEST_F(ExtractCommandTest, SingleFileWritesTheListAndPrintsItsPath) {
+    const std::string source =
+        m_folder.write("inbox.eml", "To: Ann@Example.com, bob@mail.org.\r\nann@example.com x@y.net");
+    const std::string output = m_folder.file("inbox - Extracted.txt");
+    const Result result = run({"extract", source});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, "2 e-mail addresses found. Output file is:\n" + output + "\n");
+    EXPECT_EQ(readFile(output), "ann@example.com\r\nbob@mail.org\r\n");
+
+    // Refused without --yes: the file stays as it is.
+    m_folder.write("inbox - Extracted.txt", "");
+    const Result refused = run({"extract", "--keep-doubles", source});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.err.find("already exists"), std::string::npos);
+    EXPECT_EQ(readFile(output), "");
+
+    const Result replaced = run({"extract", "--yes", "--keep-doubles", "--separator", "comma", source});
+    EXPECT_EQ(replaced.code, 0) << replaced.err;
+    EXPECT_EQ(readFile(output), "ann@example.com, bob@mail.org, ann@example.com, \r\n");
+    EXPECT_EQ(run({"extract", "--yes", "--separator=;", source}).code, 0);
+    EXPECT_EQ(readFile(output), "ann@example.com; bob@mail.org; \r\n");
+}
+
+TEST_F(ExtractCommandTest, DirectoryModeLeavesTheOldListOutWithYes) {
+    m_folder.write("a.txt", "ann@example.com");
+    m_folder.write("Directory  - Extracted.txt", "old@example.com\r\n");
+    m_folder.folder("sub");
+    m_folder.write("sub/b.txt", "sub@example.com");
+    const std::string output = m_folder.file("Directory  - Extracted.txt");
+
+    EXPECT_EQ(run({"extract", m_folder.path()}).code, 2);
+    EXPECT_EQ(readFile(output), "old@example.com\r\n");
+
+    const Result result = run({"extract", "--yes", m_folder.path() + "/"});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, "1 e-mail addresses found. Output file is:\n" + output + "\n");
+    EXPECT_EQ(readFile(output), "ann@example.com\r\n");
+}
+
+TEST_F(ExtractCommandTest, NothingFoundWritesNothing) {
+    const std::string source = m_folder.write("in.txt", "bob@mail.net and no more");
+    const Result result = run({"extract", source});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "No e-mail addresses found in the selected file.\nNo output file written.\n");
+    EXPECT_FALSE(fileExists(m_folder.file("in - Extracted.txt")));
+}
+
+TEST_F(ExtractCommandTest, OldSplitNoticeFollowsTheReport) {
+    const std::string source = m_folder.write("in.txt", "ann@example.com");
+    m_folder.write("in - Extracted_01.txt", "ann@example.com\r\n");
+    const Result result = run({"extract", source});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_NE(result.out.find(
+                  "An old split of the newly created Orvane list file exists already in the directory.\n\n"
+                  "Please note that if you wish to use this split it needs to be updated through the List "
+                  "Manager.\n"),
+              std::string::npos);
+}
+
+TEST_F(ExtractCommandTest, FailuresAndMisuseGiveExitTwoWithAMessage) {
+    const std::string source = m_folder.write("in.txt", "ann@example.com");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"extract"}, "SOURCE is missing"},
+        {{"extract", source, source}, "more than one SOURCE"},
+        {{"extract", "--separator", "tab", source}, "unknown separator"},
+        {{"extract", "--separator"}, "--separator needs a value"},
+        {{"extract", "--fast", source}, "unknown option"},
+        {{"extract", "--domains", m_folder.file("none.ini"), source},
+         "The file domains.ini was not found. Please reinstall the Orvane.\n" + m_folder.file("none.ini") +
+             ": No such file or directory"},
+        {{"extract", m_folder.file("none.txt")},
+         "File not found error. Aborting.\n" + m_folder.file("none.txt")},
+        {{"extract", m_folder.folder("empty")},
+         "There are no files in the specified directory.\nPlease specify"},
+        {{"extract", "/dev/null"}, "neither a regular file nor a directory"},
+    };
+    for (const Case& c : cases) {
+        const Result result = run(c.args);
+        EXPECT_EQ(result.code, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(fileExists(m_folder.file("in - Extracted.txt")));
+}
+
+TEST_F(ExtractCommandTest, DomainsGivenOnTheCommandLine) {
+    const std::string domains = m_folder.write("my.ini", "net\n");
+    const std::string source = m_folder.write("in.txt", "ann@example.com bob@mail.net");
+    EXPECT_EQ(run({"extract", "--domains", domains, source}).code, 0);
+    EXPECT_EQ(readFile(m_folder.file("in - Extracted.txt")), "bob@mail.net\r\n");
+}
+
+TEST(ExtractCommandBinary, RunsWithTheDomainTableBesideTheProgram) {
+    TempFolder folder;
+    folder.write("mail.txt", "From: Ann <ann@example.com>\r\n");
+    const std::string command = std::string("'") + ORVANE_CLI_PATH + "' extract '" + folder.path() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 4096> chunk;
+    while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), pipe)) {
+        output.append(chunk.data(), got);
+    }
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(output, "1 e-mail addresses found. Output file is:\n" + folder.path() +
+                          "/Directory  - Extracted.txt\n");
+}
+
+} // namespace
+} // namespace orvane::cli

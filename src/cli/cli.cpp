@@ -19,12 +19,20 @@ struct CommandEntry {
 constexpr CommandEntry kCommands[] = {
     {"extract", runExtract},
     {"show", runShow},
+    {"purge", runPurge},
+    {"merge", runMerge},
+    {"reformat", runReformat},
+    {"split", runSplit},
 };
 
 constexpr std::string_view kUsage =
     "usage:\n"
     "  orvane-cli extract  [--keep-doubles] [--separator S] [--domains FILE] [--yes] SOURCE\n"
     "  orvane-cli show     LIST\n"
+    "  orvane-cli purge    [--separator S] [--no-backup] ACTION REFERENCE\n"
+    "  orvane-cli merge    [--separator S] [--no-backup] [--keep-doubles] ACTION REFERENCE\n"
+    "  orvane-cli reformat [--separator S] [--no-backup] [--keep-doubles] ACTION\n"
+    "  orvane-cli split    [--separator S] [--yes] ACTION N\n"
     "S is line, semicolon or comma (also ; and ,).\n";
 
 } // namespace

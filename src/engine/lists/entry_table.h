@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/lists/list_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// The entries a list operation works on: one loaded list, or two side by side (merge appends the
+// reference list after the action list), in reading order. Entries are never moved: removing one
+// marks it, and the save leaves out every marked entry and every entry that is the removal mark "N"
+// itself, so the surviving order is the order of reading.
+class EntryTable {
+public:
+    // Adds the entries of `list` after those already held.
+    void append(ListContents list);
+
+    std::size_t size() const { return m_size; }
+    std::string_view entry(std::size_t index) const { // 0-based
+        if (index < m_firstSize) {
+            return m_lists.front().entry(index);
+        }
+        return entryAfterFirst(index);
+    }
+
+    void remove(std::size_t index) { m_removed[index] = 1; }
+    // Removed, or the text "N" (which the save never writes).
+    bool isRemoved(std::size_t index) const { return m_removed[index] != 0 || entry(index) == "N"; }
+
+    // The bytes of a list file holding every entry that is not removed, in table order.
+    std::string format(ListSeparator separator) const;
+
+private:
+    std::string_view entryAfterFirst(std::size_t index) const;
+
+    std::vector<ListContents> m_lists;
+    std::size_t m_firstSize = 0;
+    std::size_t m_size = 0;
+    std::vector<std::uint8_t> m_removed;
+};
+
+} // namespace orvane

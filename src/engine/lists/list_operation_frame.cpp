@@ -1,0 +1,210 @@
+#include "engine/lists/list_operation_frame.h"
+
+#include "engine/common/codepage.h"
+#include "engine/lists/entry_set.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orvane {
+
+namespace {
+
+// Bytes examined between two polls of the observer while a list loads.
+constexpr std::size_t kLoadChunk = 64 * 1024;
+
+enum ByteClass : unsigned char { kOther, kLineFeed, kCarriageReturn, kSeparator };
+
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> table{};
+    table['\n'] = kLineFeed;
+    table['\r'] = kCarriageReturn;
+    table[';'] = kSeparator;
+    table[','] = kSeparator;
+    return table;
+}();
+
+// Counts of one pass over the bytes: enough to show a running count and to stop early when a list
+// is too big, before its entries are built.
+struct ByteCounts {
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t carriageReturns = 0;
+    std::uint64_t crLfPairs = 0;
+    std::uint64_t separators = 0;
+
+    std::uint64_t lineEnds() const { return lineFeeds + carriageReturns - crLfPairs; }
+};
+
+void countChunk(std::string& bytes, std::size_t begin, std::size_t end, bool lowerCase, ByteCounts& counts) {
+    unsigned char* data = reinterpret_cast<unsigned char*>(bytes.data());
+    for (std::size_t i = begin; i < end; ++i) {
+        unsigned char c = data[i];
+        if (lowerCase) {
+            c = kLowerCp1252[c];
+            data[i] = c;
+        }
+        switch (kByteClass[c]) {
+        case kOther:
+            break;
+        case kLineFeed:
+            ++counts.lineFeeds;
+            counts.crLfPairs += (i > 0 && data[i - 1] == '\r') ? 1 : 0;
+            break;
+        case kCarriageReturn:
+            ++counts.carriageReturns;
+            break;
+        case kSeparator:
+            ++counts.separators;
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::string groupedNumber(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t pos = digits.size(); pos > 3; pos -= 3) {
+        digits.insert(pos - 3, 1, ',');
+    }
+    return digits;
+}
+
+std::string capacityReason(std::string_view lists) {
+    return std::string(lists) + " more than " + groupedNumber(kOperationTableCapacity) +
+           " entries, the most a list operation can hold";
+}
+
+ListOperationFrame::ListOperationFrame(ListOperation operation, const std::string& actionPath,
+                                       const ListOperationOptions& options, ListOperationObserver& observer)
+    : m_operation(operation), m_actionPath(actionPath), m_options(options), m_observer(observer) {}
+
+bool ListOperationFrame::step(std::uint64_t value) {
+    if (m_observer.step(value)) {
+        return true;
+    }
+    m_stopped = ListOperationResult{};
+    m_stopped.outcome = ListOperationOutcome::Cancelled;
+    m_stopped.message = listtext::kCanceledByUser;
+    return false;
+}
+
+std::optional<ListContents> ListOperationFrame::load(const std::string& path, bool lowerCase,
+                                                     std::uint64_t numberOffset, std::size_t capacity,
+                                                     std::string_view what, std::string_view capacityReason) {
+    if (!step(numberOffset + 1)) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (const auto error = readWholeFile(path, bytes)) {
+        m_stopped = failed(*error, "Cannot read the " + std::string(what) + " file");
+        return std::nullopt;
+    }
+    const auto tooMany = [&] {
+        m_stopped = failed(FileError{path, std::string(capacityReason)},
+                           "Cannot load the " + std::string(what) + " file");
+        return std::nullopt;
+    };
+    ByteCounts counts;
+    for (std::size_t begin = 0; begin < bytes.size(); begin += kLoadChunk) {
+        countChunk(bytes, begin, std::min(bytes.size(), begin + kLoadChunk), lowerCase, counts);
+        // With two lines or more every line is one entry.
+        if (counts.lineEnds() > capacity) {
+            return tooMany();
+        }
+        if (!step(numberOffset + std::max<std::uint64_t>(1, counts.lineEnds()))) {
+            return std::nullopt;
+        }
+    }
+    // One line is split at every separator, each giving one entry: refuse before building them.
+    const bool oneLine =
+        counts.lineEnds() == 0 || (counts.lineEnds() == 1 && (bytes.back() == '\n' || bytes.back() == '\r'));
+    if (oneLine && counts.separators > capacity) {
+        return tooMany();
+    }
+    ListContents list = parseList(std::move(bytes));
+    if (list.size() > capacity) {
+        return tooMany();
+    }
+    if (!step(numberOffset + list.size())) {
+        return std::nullopt;
+    }
+    return list;
+}
+
+// The pairwise duplicate purge marked every later copy of an entry; keeping the first occurrence in
+// a set gives the same marks in one pass. An entry "N" is left to the save, which never writes it.
+bool ListOperationFrame::purgeDoubles(EntryTable& table) {
+    const std::size_t count = table.size();
+    m_observer.stageStarted(ListOperationStage::PurgingDoubles, count);
+    EntrySet seen(table, count);
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!seen.insert(index)) {
+            table.remove(index);
+        }
+        if (!stepAtStride(index + 1, count)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
+    // The new file is built and read back before anything is written, so that a list that would not
+    // load back (more entries than an operation holds) is refused with every file left as it was.
+    std::string bytes = table.format(m_options.separator);
+    table = EntryTable{};
+    ListContents saved = parseList(std::move(bytes));
+    if (saved.size() > kOperationTableCapacity) {
+        return failed(FileError{m_actionPath, "saved this way it would hold more than " +
+                                                  groupedNumber(kOperationTableCapacity) + " entries"},
+                      "Cannot save the action list file");
+    }
+
+    ListOperationResult result;
+    m_observer.stageStarted(ListOperationStage::BackingUp, 0);
+    const std::string backup = backupPath(m_actionPath);
+    // A backup path equal to the action path (a name ending in "bak") would be the list itself.
+    if (m_options.backup && backup != m_actionPath) {
+        std::string original;
+        if (const auto error = readWholeFile(m_actionPath, original)) {
+            return failed(*error, "Cannot back up the action list file");
+        }
+        if (const auto error = writeFileAtomically(backup, original)) {
+            return failed(*error, "Cannot write the backup file");
+        }
+        result.backupPath = backup;
+    }
+
+    m_observer.stageStarted(ListOperationStage::Saving, 0);
+    if (const auto error = writeListFile(m_actionPath, saved.bytes())) {
+        return failed(*error, "Cannot save the action list file");
+    }
+
+    m_observer.stageStarted(ListOperationStage::LoadingNewActionList, 0);
+    result.outcome = ListOperationOutcome::Done;
+    result.message = listtext::closingText(m_operation);
+    result.reloaded = std::move(saved);
+    return result;
+}
+
+ListOperationResult ListOperationFrame::refused(std::string_view message) {
+    ListOperationResult result;
+    result.outcome = ListOperationOutcome::Refused;
+    result.message = message;
+    return result;
+}
+
+ListOperationResult ListOperationFrame::failed(const FileError& error, std::string_view what) {
+    ListOperationResult result;
+    result.outcome = ListOperationOutcome::Failed;
+    result.message = error.describe(what);
+    result.error = error;
+    return result;
+}
+
+ListOperationResult ListOperationFrame::stopped() {
+    return std::move(m_stopped);
+}
+
+} // namespace orvane

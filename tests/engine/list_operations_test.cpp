@@ -1,0 +1,448 @@
+#include "engine/lists/list_operations.h"
+#include "support/recording_observer.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+using S = ListSeparator;
+using Stage = ListOperationStage;
+using Outcome = ListOperationOutcome;
+
+std::vector<std::string> entriesOf(const ListContents& list) {
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        entries.emplace_back(list.entry(i));
+    }
+    return entries;
+}
+
+// An action list and a reference list side by side in a fresh folder.
+struct Lists {
+    test::TempFolder folder;
+    std::string action;
+    std::string reference;
+
+    Lists(std::string_view actionBytes, std::string_view referenceBytes = "") {
+        action = folder.write("act - Extracted.txt", actionBytes);
+        reference = folder.write("ref - Extracted.txt", referenceBytes);
+    }
+    std::string backup() const { return folder.file("act - Extracted.bak"); }
+};
+
+ListOperationOptions optionsWith(S separator, bool deleteDoubles = true, bool backup = false) {
+    ListOperationOptions options;
+    options.separator = separator;
+    options.deleteDoubles = deleteDoubles;
+    options.backup = backup;
+    return options;
+}
+
+struct OperationCase {
+    const char* name;
+    std::string action;
+    std::string reference;
+    ListOperationOptions options;
+    std::string saved;
+};
+
+std::string caseName(const testing::TestParamInfo<OperationCase>& info) {
+    return info.param.name;
+}
+
+void expectSavedAndReloaded(const ListOperationResult& result, const std::string& path,
+                            const std::string& saved) {
+    ASSERT_EQ(result.outcome, Outcome::Done) << result.message;
+    EXPECT_EQ(test::readFile(path), saved);
+    // What the window shows afterwards is the saved file as it loads back.
+    const ListContents expected = parseList(saved);
+    EXPECT_EQ(entriesOf(result.reloaded), entriesOf(expected));
+    EXPECT_EQ(result.reloaded.separator(), expected.separator());
+}
+
+class Purge : public testing::TestWithParam<OperationCase> {};
+
+TEST_P(Purge, RemovesEveryReferencedEntry) {
+    const OperationCase& c = GetParam();
+    Lists lists(c.action, c.reference);
+    ListOperationObserver quiet;
+    const auto result = purgeReferenced(lists.action, lists.reference, c.options, quiet);
+    expectSavedAndReloaded(result, lists.action, c.saved);
+    EXPECT_EQ(result.message, "Finished deleting referenced e-mail addresses.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Purge,
+    testing::Values(OperationCase{"across_letter_case", "A@X.com\r\nb@y.com\r\na@x.com\r\n", "a@X.COM\r\n",
+                                  optionsWith(S::OnePerLine), "b@y.com\r\n"},
+                    OperationCase{"every_occurrence_removed_unreferenced_doubles_stay",
+                                  "x\r\ny\r\nx\r\nz\r\nx\r\ny\r\n", "x\r\nq\r\n", optionsWith(S::OnePerLine),
+                                  "y\r\nz\r\ny\r\n"},
+                    OperationCase{"nothing_referenced_still_rewritten", "B@y.com\r\nC@z.com\r\n",
+                                  "q@q.com\r\n", optionsWith(S::Semicolon), "b@y.com; c@z.com; \r\n"},
+                    OperationCase{"exact_comparison_no_trimming", "a\r\n a\r\na.\r\n", "a\r\n",
+                                  optionsWith(S::OnePerLine), " a\r\na.\r\n"},
+                    OperationCase{"one_line_reference_split", "a\r\nb\r\nc\r\n", "C; A; \r\n",
+                                  optionsWith(S::OnePerLine), "b\r\n"},
+                    OperationCase{"every_entry_removed_one_per_line", "a\r\nb\r\n", "b\r\na\r\n",
+                                  optionsWith(S::OnePerLine), ""},
+                    OperationCase{"every_entry_removed_separated", "a\r\nb\r\n", "b\r\na\r\n",
+                                  optionsWith(S::Comma), "\r\n"},
+                    OperationCase{"empty_reference_removes_empty_entries", "a\r\n\r\nb\r\n", "",
+                                  optionsWith(S::OnePerLine), "a\r\nb\r\n"}),
+    caseName);
+
+class Merge : public testing::TestWithParam<OperationCase> {};
+
+TEST_P(Merge, AppendsTheReferenceList) {
+    const OperationCase& c = GetParam();
+    Lists lists(c.action, c.reference);
+    ListOperationObserver quiet;
+    const auto result = mergeLists(lists.action, lists.reference, c.options, quiet);
+    expectSavedAndReloaded(result, lists.action, c.saved);
+    EXPECT_EQ(result.message, "Finished merging files.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Merge,
+    testing::Values(OperationCase{"doubles_deleted", "a\r\nb\r\n", "b\r\nc\r\n", optionsWith(S::OnePerLine),
+                                  "a\r\nb\r\nc\r\n"},
+                    OperationCase{"doubles_kept", "a\r\nb\r\n", "b\r\nc\r\n",
+                                  optionsWith(S::OnePerLine, false), "a\r\nb\r\nb\r\nc\r\n"},
+                    OperationCase{"first_occurrence_in_action_part_survives", "a\r\nB\r\n",
+                                  "c\r\nb\r\na\r\nc\r\n", optionsWith(S::OnePerLine), "a\r\nb\r\nc\r\n"},
+                    OperationCase{"reference_keeps_its_case", "a@x.com\r\n", "A@X.com\r\na@x.com\r\n",
+                                  optionsWith(S::OnePerLine), "a@x.com\r\nA@X.com\r\n"},
+                    OperationCase{"one_line_reference_appended_entry_by_entry", "A\r\n", "c; d; \r\n",
+                                  optionsWith(S::Comma), "a, c, d, \r\n"},
+                    OperationCase{"one_address_without_separator", "a\r\nb\r\n", "c\r\n",
+                                  optionsWith(S::OnePerLine), "a\r\nb\r\nc\r\n"},
+                    OperationCase{"zero_byte_reference_adds_nothing", "B\r\nb\r\nC\r\n", "",
+                                  optionsWith(S::Semicolon), "b; c; \r\n"},
+                    OperationCase{"empty_line_reference_adds_an_empty_entry", "a\r\nb\r\n", "\r\n",
+                                  optionsWith(S::OnePerLine), "a\r\nb\r\n\r\n"},
+                    OperationCase{"removal_mark_never_written", "a\r\n", "N\r\nc\r\nN\r\n",
+                                  optionsWith(S::OnePerLine, false), "a\r\nc\r\n"}),
+    caseName);
+
+class Reformat : public testing::TestWithParam<OperationCase> {};
+
+TEST_P(Reformat, RewritesTheActionList) {
+    const OperationCase& c = GetParam();
+    Lists lists(c.action);
+    ListOperationObserver quiet;
+    const auto result = reformatActionList(lists.action, c.options, quiet);
+    expectSavedAndReloaded(result, lists.action, c.saved);
+    EXPECT_EQ(result.message, "Finished.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reformat,
+                         testing::Values(OperationCase{"one_per_line_to_comma", "A@x.com\r\nb@y.com\r\n", "",
+                                                       optionsWith(S::Comma), "a@x.com, b@y.com, \r\n"},
+                                         OperationCase{"one_line_to_one_per_line", "A@x.com; B@y.com; \r\n",
+                                                       "", optionsWith(S::OnePerLine),
+                                                       "a@x.com\r\nb@y.com\r\n"},
+                                         OperationCase{"same_separator_doubles_kept", "B\r\nA\r\nb\r\n", "",
+                                                       optionsWith(S::OnePerLine, false), "b\r\na\r\nb\r\n"},
+                                         OperationCase{"doubles_in_any_case_keep_the_first_place",
+                                                       "X@a.com\r\ny\r\nx@A.COM\r\nx@a.com\r\n", "",
+                                                       optionsWith(S::OnePerLine), "x@a.com\r\ny\r\n"},
+                                         OperationCase{"empty_file_is_one_empty_entry", "", "",
+                                                       optionsWith(S::Semicolon), "; \r\n"},
+                                         OperationCase{"lf_line_ends_written_as_crlf", "a\nb\n", "",
+                                                       optionsWith(S::OnePerLine), "a\r\nb\r\n"}),
+                         caseName);
+
+TEST(ListOperations, ReloadGivesTheSavedFileAsItLoads) {
+    // Entries holding separators, saved on one line, load back as more entries than were saved.
+    Lists lists("a;b\r\nc\r\n");
+    ListOperationObserver quiet;
+    const auto result = reformatActionList(lists.action, optionsWith(S::Semicolon), quiet);
+    ASSERT_EQ(result.outcome, Outcome::Done);
+    EXPECT_EQ(entriesOf(result.reloaded), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(countLabel(result.reloaded.size()), "3 entries in database:");
+
+    // Every entry removed: one blank entry, "1 entries in database:".
+    Lists gone("a\r\n", "A\r\n");
+    const auto purged = purgeReferenced(gone.action, gone.reference, optionsWith(S::OnePerLine), quiet);
+    ASSERT_EQ(purged.outcome, Outcome::Done);
+    EXPECT_TRUE(purged.reloaded.isEmptyList());
+}
+
+TEST(ListOperations, StagesComeInTheWindowsOrder) {
+    Lists lists("a\r\nb\r\nc\r\n", "x\r\nb\r\n");
+    test::RecordingObserver purge;
+    purgeReferenced(lists.action, lists.reference, optionsWith(S::OnePerLine), purge);
+    EXPECT_EQ(purge.stageOrder(), (std::vector<Stage>{Stage::LoadingActionList, Stage::LoadingReferenceList,
+                                                      Stage::PurgingDoubles, Stage::BackingUp, Stage::Saving,
+                                                      Stage::LoadingNewActionList}));
+    EXPECT_EQ(purge.stages[0].steps.back(), 3u);
+    EXPECT_EQ(purge.stages[1].steps.back(), 2u);
+    EXPECT_EQ(purge.stages[2].maximum, 3u);
+    EXPECT_EQ(purge.stages[2].steps.back(), 3u);
+
+    // Merge counts the reference entries on from the action count.
+    test::RecordingObserver merge;
+    mergeLists(lists.action, lists.reference, optionsWith(S::OnePerLine), merge);
+    const auto* reference = merge.find(Stage::LoadingReferenceList);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->steps.front(), 3u);
+    EXPECT_EQ(reference->steps.back(), 4u);
+    EXPECT_EQ(merge.find(Stage::PurgingDoubles)->maximum, 4u);
+
+    // Without doubles to delete there is no work stage (and no progress bar).
+    test::RecordingObserver reformat;
+    reformatActionList(lists.action, optionsWith(S::OnePerLine, false), reformat);
+    EXPECT_EQ(reformat.stageOrder(), (std::vector<Stage>{Stage::LoadingActionList, Stage::BackingUp,
+                                                         Stage::Saving, Stage::LoadingNewActionList}));
+}
+
+TEST(ListOperations, WindowTextsFollowTheStages) {
+    using listtext::progressText;
+    EXPECT_EQ(progressText(ListOperation::Merge, Stage::LoadingReferenceList, 101, 0),
+              "Loading e-mail addresses from reference list... 101");
+    EXPECT_EQ(progressText(ListOperation::Purge, Stage::PurgingDoubles, 3, 40),
+              "Purging double e-mail addresses found... item #3 of 40.");
+    EXPECT_EQ(progressText(ListOperation::Reformat, Stage::PurgingDoubles, 3, 40),
+              "Purging double e-mail addresses...");
+    EXPECT_EQ(progressText(ListOperation::Split, Stage::LoadingActionList, 3, 0), std::nullopt);
+    EXPECT_EQ(listtext::buildingSplitFiles(2), "Building 2 separate e-mail lists...");
+}
+
+TEST(ListOperations, BackupIsTheFileAsItWasBeforeTheSave) {
+    Lists lists("B@y.com\r\nA@x.com\r\n", "q\r\n");
+    lists.folder.write("act - Extracted.bak", "older backup\r\n");
+    ListOperationObserver quiet;
+    const auto result =
+        purgeReferenced(lists.action, lists.reference, optionsWith(S::OnePerLine, true, true), quiet);
+    ASSERT_EQ(result.outcome, Outcome::Done);
+    EXPECT_EQ(result.backupPath, lists.backup());
+    EXPECT_EQ(test::readFile(lists.backup()), "B@y.com\r\nA@x.com\r\n");
+    EXPECT_EQ(test::readFile(lists.action), "b@y.com\r\na@x.com\r\n");
+
+    // Without a backup an older one stays as it is.
+    lists.folder.write("act - Extracted.bak", "older backup\r\n");
+    reformatActionList(lists.action, optionsWith(S::Comma, true, false), quiet);
+    EXPECT_EQ(test::readFile(lists.backup()), "older backup\r\n");
+
+    // A list whose backup name would be its own name is rewritten without a backup.
+    const std::string self = lists.folder.write("list.bak", "A\r\n");
+    const auto selfResult = reformatActionList(self, optionsWith(S::OnePerLine, true, true), quiet);
+    ASSERT_EQ(selfResult.outcome, Outcome::Done);
+    EXPECT_TRUE(selfResult.backupPath.empty());
+    EXPECT_EQ(test::readFile(self), "a\r\n");
+}
+
+enum class Op { Purge, Merge, Reformat };
+
+ListOperationResult runOperation(Op op, const Lists& lists, const ListOperationOptions& options,
+                                 ListOperationObserver& observer) {
+    switch (op) {
+    case Op::Purge:
+        return purgeReferenced(lists.action, lists.reference, options, observer);
+    case Op::Merge:
+        return mergeLists(lists.action, lists.reference, options, observer);
+    case Op::Reformat:
+        break;
+    }
+    return reformatActionList(lists.action, options, observer);
+}
+
+TEST(ListOperations, CancelChangesNoFile) {
+    struct Case {
+        Op op;
+        Stage stage;
+        bool deleteDoubles;
+    };
+    for (const Case c :
+         {Case{Op::Purge, Stage::LoadingActionList, true}, Case{Op::Purge, Stage::LoadingReferenceList, true},
+          Case{Op::Purge, Stage::PurgingDoubles, true}, Case{Op::Merge, Stage::LoadingReferenceList, true},
+          Case{Op::Merge, Stage::PurgingDoubles, true}, Case{Op::Reformat, Stage::LoadingActionList, false},
+          Case{Op::Reformat, Stage::PurgingDoubles, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.stage));
+        Lists lists("B\r\na\r\nb\r\n", "a\r\n");
+        lists.folder.write("act - Extracted.bak", "older\r\n");
+        test::RecordingObserver observer;
+        observer.cancelIn = c.stage;
+        const auto result =
+            runOperation(c.op, lists, optionsWith(S::Semicolon, c.deleteDoubles, true), observer);
+        EXPECT_EQ(result.outcome, Outcome::Cancelled);
+        EXPECT_EQ(result.message, "Canceled by user.");
+        EXPECT_EQ(test::readFile(lists.action), "B\r\na\r\nb\r\n");
+        EXPECT_EQ(test::readFile(lists.backup()), "older\r\n");
+        EXPECT_EQ(observer.stageOrder().back(), c.stage);
+    }
+}
+
+TEST(ListOperations, FileFailuresNameThePathAndChangeNothing) {
+    ListOperationObserver quiet;
+    {
+        Lists lists("a\r\n", "b\r\n");
+        const std::string missing = lists.folder.file("gone - Extracted.txt");
+        const auto result = purgeReferenced(missing, lists.reference, optionsWith(S::OnePerLine), quiet);
+        ASSERT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.error->path, missing);
+        EXPECT_NE(result.message.find(missing), std::string::npos);
+        EXPECT_NE(result.message.find(result.error->reason), std::string::npos);
+        EXPECT_FALSE(test::fileExists(missing));
+
+        const auto noReference = mergeLists(lists.action, missing, optionsWith(S::OnePerLine), quiet);
+        ASSERT_EQ(noReference.outcome, Outcome::Failed);
+        EXPECT_EQ(noReference.error->path, missing);
+        EXPECT_EQ(test::readFile(lists.action), "a\r\n");
+
+        const auto folderAsList = reformatActionList(lists.folder.path(), optionsWith(S::OnePerLine), quiet);
+        EXPECT_EQ(folderAsList.outcome, Outcome::Failed);
+    }
+    {
+        // The backup cannot be written: the list is not saved either.
+        Lists lists("A\r\n", "b\r\n");
+        lists.folder.folder("act - Extracted.bak");
+        const auto result = reformatActionList(lists.action, optionsWith(S::OnePerLine, true, true), quiet);
+        ASSERT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.error->path, lists.backup());
+        EXPECT_EQ(test::readFile(lists.action), "A\r\n");
+    }
+    {
+        // The folder goes away just before the save: the list (moved with it) is whole.
+        Lists lists("A\r\nb\r\n", "b\r\n");
+        const std::string moved = lists.folder.file("moved");
+        const std::string inner = lists.folder.folder("inner");
+        const std::string innerAction = inner + "/act - Extracted.txt";
+        std::filesystem::copy_file(lists.action, innerAction);
+        test::RecordingObserver observer;
+        observer.onStage = [&](Stage stage) {
+            if (stage == Stage::Saving) {
+                std::filesystem::rename(inner, moved);
+            }
+        };
+        const auto result =
+            purgeReferenced(innerAction, lists.reference, optionsWith(S::OnePerLine), observer);
+        ASSERT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.error->path, innerAction);
+        EXPECT_EQ(test::readFile(moved + "/act - Extracted.txt"), "A\r\nb\r\n");
+    }
+}
+
+TEST(ListOperations, TablesHoldTwoMillionEntriesBetweenBothLists) {
+    std::string million;
+    for (int i = 0; i < 1'000'000; ++i) {
+        million += "x\n";
+    }
+    Lists lists(million, million + "y\n");
+    ListOperationObserver quiet;
+    const auto merged = mergeLists(lists.action, lists.reference, optionsWith(S::OnePerLine), quiet);
+    ASSERT_EQ(merged.outcome, Outcome::Failed);
+    EXPECT_EQ(merged.error->path, lists.reference);
+    EXPECT_NE(merged.message.find("2,000,000"), std::string::npos);
+    EXPECT_EQ(test::readFile(lists.action).size(), million.size());
+
+    // One line with more separators than a table holds is refused before it is split.
+    const std::string oneLine = lists.folder.write("one - Extracted.txt", std::string(2'000'001, ';'));
+    EXPECT_EQ(reformatActionList(oneLine, optionsWith(S::OnePerLine), quiet).outcome, Outcome::Failed);
+}
+
+TEST(ListOperations, ValidationMessages) {
+    EXPECT_EQ(checkReferenceChoice("/l/a.txt", ""), "Please select a reference file list.");
+    EXPECT_EQ(checkReferenceChoice("/l/a.txt", "/l/a.txt"),
+              "The action file list and the reference file list have to be two separate files.");
+    EXPECT_EQ(checkReferenceChoice("/l/a.txt", "/l/b.txt"), std::nullopt);
+
+    Lists lists("a\r\n");
+    ListOperationObserver quiet;
+    const auto refused = mergeLists(lists.action, lists.action, optionsWith(S::OnePerLine), quiet);
+    EXPECT_EQ(refused.outcome, Outcome::Refused);
+    EXPECT_EQ(refused.message, listtext::kSeparateFiles);
+
+    struct Case {
+        const char* text;
+        std::size_t value;
+        std::optional<std::string_view> refusal;
+    };
+    for (const Case c :
+         {Case{"", 0, listtext::kSelectMaximum}, Case{"10", 10, std::nullopt}, Case{"007", 7, std::nullopt},
+          Case{"0", 0, listtext::kMaximumNotWhole}, Case{"-1", 0, listtext::kMaximumNotWhole},
+          Case{"1.5", 0, listtext::kMaximumNotWhole}, Case{" 3", 0, listtext::kMaximumNotWhole},
+          Case{"abc", 0, listtext::kMaximumNotWhole},
+          Case{"99999999999999999999999", 0, listtext::kMaximumNotWhole}}) {
+        const MaximumPerList maximum = parseMaximumPerList(c.text);
+        EXPECT_EQ(maximum.value, c.value) << c.text;
+        EXPECT_EQ(maximum.refusal, c.refusal) << c.text;
+    }
+}
+
+// The pairwise loops the operations replace, written out literally, on lists full of collisions.
+TEST(ListOperations, HashingGivesThePairwiseLoopsResults) {
+    std::mt19937 random(7);
+    const auto randomList = [&](int count) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i) {
+            const int length = static_cast<int>(random() % 6);
+            for (int j = 0; j < length; ++j) {
+                bytes += "aAbBN"[random() % 5];
+            }
+            bytes += "\r\n";
+        }
+        return bytes;
+    };
+    const auto lower = [](std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        return text;
+    };
+    for (int round = 0; round < 20; ++round) {
+        const std::string actionBytes = randomList(300);
+        const std::string referenceBytes = randomList(200);
+        std::vector<std::string> action = entriesOf(parseList(actionBytes));
+        std::vector<std::string> reference = entriesOf(parseList(referenceBytes));
+
+        std::vector<std::string> purged;
+        for (const std::string& entry : action) {
+            bool found = false;
+            for (const std::string& ref : reference) {
+                found = found || lower(ref) == lower(entry);
+            }
+            if (!found) {
+                purged.push_back(lower(entry));
+            }
+        }
+        std::vector<std::string> merged;
+        for (const std::string& entry : action) {
+            merged.push_back(lower(entry));
+        }
+        merged.insert(merged.end(), reference.begin(), reference.end());
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            for (std::size_t j = i + 1; j < merged.size(); ++j) {
+                if (merged[j] == merged[i]) {
+                    merged[j] = "N";
+                }
+            }
+        }
+        std::erase(merged, "N");
+        // A list left without entries loads back as one empty entry.
+        for (auto* list : {&purged, &merged}) {
+            if (list->empty()) {
+                list->push_back("");
+            }
+        }
+
+        Lists lists(actionBytes, referenceBytes);
+        ListOperationObserver quiet;
+        purgeReferenced(lists.action, lists.reference, optionsWith(S::OnePerLine), quiet);
+        EXPECT_EQ(entriesOf(parseList(test::readFile(lists.action))), purged);
+        lists.folder.write("act - Extracted.txt", actionBytes);
+        mergeLists(lists.action, lists.reference, optionsWith(S::OnePerLine), quiet);
+        EXPECT_EQ(entriesOf(parseList(test::readFile(lists.action))), merged);
+    }
+}
+
+} // namespace
+} // namespace orvane

@@ -9,14 +9,13 @@ namespace orvane::gui {
 
 namespace {
 
-// The first eight case-folded bytes, big-endian and padded with zeros: comparing two keys orders
-// entries as compareFolded does whenever the keys differ, so most comparisons of the sort never
-// look at the entries themselves.
-std::uint64_t foldedPrefixKey(std::string_view entry) {
+// Eight case-folded bytes of an entry from `offset`, big-endian, padded with zeros. Comparing the
+// keys at offsets 0 and 8 orders two entries as compareFolded does whenever the keys differ, so most
+// comparisons of the sort never look at the entries themselves.
+std::uint64_t foldedKey(std::string_view entry, std::size_t offset) {
     std::uint64_t key = 0;
-    const std::size_t length = std::min<std::size_t>(entry.size(), 8);
-    for (std::size_t i = 0; i < 8; ++i) {
-        const std::uint64_t byte = i < length ? kLowerCp1252[static_cast<unsigned char>(entry[i])] : 0;
+    for (std::size_t i = offset; i < offset + 8; ++i) {
+        const std::uint64_t byte = i < entry.size() ? kLowerCp1252[static_cast<unsigned char>(entry[i])] : 0;
         key = (key << 8) | byte;
     }
     return key;
@@ -28,16 +27,21 @@ SortedListModel::SortedListModel(QObject* parent) : QAbstractListModel(parent) {
 
 void SortedListModel::setList(ListContents list) {
     struct Keyed {
-        std::uint64_t key;
+        std::uint64_t head;
+        std::uint64_t next;
         std::uint32_t entry;
     };
     std::vector<Keyed> keyed(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        keyed[i] = {foldedPrefixKey(list.entry(i)), static_cast<std::uint32_t>(i)};
+        const std::string_view entry = list.entry(i);
+        keyed[i] = {foldedKey(entry, 0), foldedKey(entry, 8), static_cast<std::uint32_t>(i)};
     }
     std::sort(keyed.begin(), keyed.end(), [&list](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key) {
-            return a.key < b.key;
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        if (a.next != b.next) {
+            return a.next < b.next;
         }
         const int order = compareFolded(list.entry(a.entry), list.entry(b.entry));
         return order != 0 ? order < 0 : a.entry < b.entry;

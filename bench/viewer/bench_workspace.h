@@ -1,0 +1,48 @@
+#pragma once
+
+#include "gui/common/prompter.h"
+#include "gui/common/workspace.h"
+
+#include <QMainWindow>
+
+class QMdiArea;
+
+namespace orvane::bench {
+
+// A prompter for unattended runs: every question is answered Yes, the file dialog returns the path
+// set beforehand, and every message box is printed (a benchmark that shows one has gone wrong).
+class AnsweringPrompter final : public gui::Prompter {
+public:
+    QString nextFile;
+    int messages = 0;
+
+    void message(const QString& text, gui::MessageIcon icon) override;
+    bool askYesNo(const QString& text) override;
+    std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& folder) override;
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+};
+
+// A bare frame: a main window with an MDI area and a status text.
+class BenchWorkspace final : public gui::Workspace {
+public:
+    BenchWorkspace();
+
+    AnsweringPrompter& answers() { return m_prompter; }
+    QMainWindow& window() { return m_window; }
+
+    gui::Prompter& prompter() override { return m_prompter; }
+    void setStatusText(const QString& text) override { m_status = text; }
+    QString statusText() const override { return m_status; }
+    QMdiArea* mdiArea() override { return m_mdi; }
+    QWidget* frameWindow() override { return &m_window; }
+    QString programFolder() const override { return {}; }
+
+private:
+    AnsweringPrompter m_prompter;
+    QMainWindow m_window;
+    QMdiArea* m_mdi;
+    QString m_status;
+};
+
+} // namespace orvane::bench

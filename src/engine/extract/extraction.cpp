@@ -6,8 +6,11 @@
 #include "engine/extract/source_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -37,6 +40,37 @@ std::uint64_t hashBytes(std::string_view text) {
     hash ^= hash >> 32;
     return hash;
 }
+
+// A zeroed table of 8-byte slots. Large tables ask for huge pages: the slots are visited at random,
+// and with small pages nearly every visit would also miss the address translation cache.
+class SlotArray {
+public:
+    explicit SlotArray(std::size_t count) : m_bytes(count * sizeof(std::uint64_t)) {
+        constexpr std::size_t kHugePage = std::size_t{2} << 20;
+        if (m_bytes >= kHugePage) {
+            m_bytes = (m_bytes + kHugePage - 1) / kHugePage * kHugePage;
+            m_data = static_cast<std::uint64_t*>(std::aligned_alloc(kHugePage, m_bytes));
+            if (m_data != nullptr) {
+                ::madvise(m_data, m_bytes, MADV_HUGEPAGE);
+            }
+        }
+        if (m_data == nullptr) {
+            m_data = static_cast<std::uint64_t*>(std::malloc(m_bytes));
+        }
+        if (m_data == nullptr) {
+            throw std::bad_alloc();
+        }
+        std::memset(m_data, 0, m_bytes);
+    }
+    ~SlotArray() { std::free(m_data); }
+    SlotArray(const SlotArray&) = delete;
+    SlotArray& operator=(const SlotArray&) = delete;
+    std::uint64_t* data() { return m_data; }
+
+private:
+    std::size_t m_bytes;
+    std::uint64_t* m_data = nullptr;
+};
 
 bool pathExists(const std::string& path) {
     struct stat info {};
@@ -121,22 +155,40 @@ bool removeDoubles(AddressTable& table, const StepHook& hook) {
         slots *= 2;
     }
     const std::size_t mask = slots - 1;
-    std::vector<std::uint64_t> seen(slots, 0);
+    SlotArray seen(slots);
+    std::uint64_t* const slot0 = seen.data();
+
+    // The slots are touched at random: hash a few entries ahead and fetch their slots early, so the
+    // waits for memory overlap instead of adding up.
+    constexpr std::size_t kAhead = 16;
+    std::uint64_t hashes[kAhead];
+    auto hashAt = [&](std::size_t k) -> std::uint64_t {
+        if (k >= count || table.isSkipped(k)) {
+            return 0;
+        }
+        const std::uint64_t hash = hashBytes(table.entry(k));
+        __builtin_prefetch(slot0 + (hash & mask));
+        return hash;
+    };
+    for (std::size_t k = 0; k < kAhead; ++k) {
+        hashes[k] = hashAt(k);
+    }
     for (std::size_t k = 0; k < count; ++k) {
         if (k != 0 && k % kEntryStepStride == 0 && hook && !hook(k)) {
             return false;
         }
+        const std::uint64_t hash = hashes[k % kAhead];
+        hashes[k % kAhead] = hashAt(k + kAhead);
         if (table.isSkipped(k)) {
             continue;
         }
         const std::string_view entry = table.entry(k);
-        const std::uint64_t hash = hashBytes(entry);
         const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
         std::size_t slot = static_cast<std::size_t>(hash) & mask;
         while (true) {
-            const std::uint64_t held = seen[slot];
+            const std::uint64_t held = slot0[slot];
             if (held == 0) {
-                seen[slot] = tag | (static_cast<std::uint64_t>(k) + 1);
+                slot0[slot] = tag | (static_cast<std::uint64_t>(k) + 1);
                 break;
             }
             if ((held & 0xFFFFFFFF00000000ull) == tag && table.entry((held & 0xFFFFFFFFull) - 1) == entry) {

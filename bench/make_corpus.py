@@ -131,7 +131,11 @@ def main():
 
     rng = random.Random(options.seed)
     os.makedirs(options.output, exist_ok=True)
-    average = options.megabytes * 1_000_000 // options.files
+    # Sizes spread from small to several times the average, as real folders are; scaled so that the
+    # total comes out at the size asked for.
+    target = options.megabytes * 1_000_000
+    draws = [rng.expovariate(1.0) for _ in range(options.files)]
+    scale = target / sum(draws)
     written = 0
     for i in range(options.files):
         roll = rng.random()
@@ -139,8 +143,7 @@ def main():
             if roll < share:
                 break
             roll -= share
-        # Sizes spread from small to several times the average, as real folders are.
-        size = max(200, int(rng.expovariate(1.0 / average)))
+        size = max(200, int(draws[i] * scale))
         content = make(rng, size)
         data = content if isinstance(content, bytes) else content.encode("latin-1")
         with open(os.path.join(options.output, "file%04d.%s" % (i, extension)), "wb") as out:

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,38 @@ TEST_F(ExtractionTest, FlagsAnOldSplitBesideTheNewList) {
               "An old split of the newly created Orvane list file exists already in the directory."
               "\r\n\r\nPlease note that if you wish to use this split it needs to be updated through "
               "the List Manager.");
+}
+
+TEST(RemoveDoubles, KeepsTheFirstOccurrenceLikeThePairwiseLoop) {
+    std::mt19937 random(5);
+    for (const std::size_t count : {0u, 1u, 15u, 17u, 100u, 20000u}) {
+        AddressTable table;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            table.append("a" + std::to_string(random() % (count / 3 + 1)) + "@x.com");
+            if (random() % 10 == 0) {
+                table.remove(i); // removed entries are passed over, never matched
+            }
+            expected.emplace_back(table.entry(i));
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            for (std::size_t later = k + 1; later < count && expected[k] != "N"; ++later) {
+                if (expected[later] == expected[k]) {
+                    expected[later] = "N";
+                }
+            }
+        }
+        std::vector<std::uint64_t> calls;
+        ASSERT_TRUE(removeDoubles(table, [&](std::uint64_t done) {
+            calls.push_back(done);
+            return true;
+        }));
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(table.entry(i), expected[i]) << count << " entries, entry " << i;
+        }
+        EXPECT_EQ(calls.front(), 0u);
+        EXPECT_EQ(calls.back(), count);
+    }
 }
 
 TEST(ExtractionNames, SelectionsAndOutputPaths) {

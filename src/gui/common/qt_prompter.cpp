@@ -12,11 +12,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("Orvane");
 
-// The window a dialog should belong to: the asked-for window, or the active one; none when that
-// window is disabled (a running job disables the frame) or hidden.
+// The window a dialog belongs to, so that it stays in front of it: the asked-for window, or the
+// active one. A dialog stays usable when that window is disabled (a job disables the frame while
+// it shows "Canceled by user."), since disabling does not reach child windows.
 QWidget* dialogParent(QWidget* wanted) {
     QWidget* window = wanted != nullptr ? wanted->window() : QApplication::activeWindow();
-    if (window != nullptr && window->isEnabled() && window->isVisible()) {
+    if (window != nullptr && window->isVisible()) {
         return window;
     }
     return nullptr;

@@ -7,9 +7,9 @@ namespace orvane::gui {
 // The program's prompter: QMessageBox titled "Orvane" with the icon asked for (Yes/No questions
 // without icon, Yes the default, Escape answers No), QFileDialog for opening a file and for
 // choosing a folder. Texts are shown as plain text, so "<ESCAPE>" or an address in angle brackets
-// appears as written. A box is never parented to a disabled window (a job disables the frame, and a
-// box parented to it could not be clicked), and while a box is open the pointer is the arrow even
-// when a command shows the hourglass.
+// appears as written. Boxes belong to the active window (they stay usable while a job has disabled
+// the frame), and while a box is open the pointer is the arrow even when a command shows the
+// hourglass.
 class QtPrompter final : public Prompter {
 public:
     void message(const QString& text, MessageIcon icon) override;

@@ -1,0 +1,566 @@
+#include "gui/app/about_window.h"
+#include "gui/app/agreement_window.h"
+#include "gui/app/desktop_opener.h"
+#include "gui/app/main_frame.h"
+#include "gui/common/busy_scope.h"
+#include "gui/common/escape_flag.h"
+#include "gui/common/label_button.h"
+#include "support/gui/scripted_prompter.h"
+#include "support/temp_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace orvane::test {
+namespace {
+
+using gui::AboutWindow;
+using gui::AgreementWindow;
+using gui::MainFrame;
+using gui::WindowOpeners;
+
+class QtApplication : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "main_frame_test";
+        static char* argv[] = {name, nullptr};
+        QStandardPaths::setTestModeEnabled(true);
+        m_app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
+
+class RecordingOpener final : public gui::DesktopOpener {
+public:
+    explicit RecordingOpener(std::vector<QUrl>& opened, const bool& succeed)
+        : m_opened(opened), m_succeed(succeed) {}
+    bool open(const QUrl& url) override {
+        m_opened.push_back(url);
+        return m_succeed;
+    }
+
+private:
+    std::vector<QUrl>& m_opened;
+    const bool& m_succeed;
+};
+
+// A child window that notes, when it closes, whether the Escape watcher was still installed.
+class ProbeWindow final : public QWidget {
+public:
+    ProbeWindow(const MainFrame& frame, std::vector<bool>& watcherSeen, bool refuse = false)
+        : m_frame(frame), m_watcherSeen(watcherSeen), m_refuse(refuse) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        m_watcherSeen.push_back(m_frame.escapeWatcher().isInstalled());
+        if (m_refuse) {
+            event->ignore();
+        }
+    }
+
+private:
+    const MainFrame& m_frame;
+    std::vector<bool>& m_watcherSeen;
+    bool m_refuse;
+};
+
+class FrameTest : public testing::Test {
+protected:
+    // A frame as the program builds it, with a scripted prompter, a recording desktop, the settings
+    // store in a temporary file, a counted quit and the program folder in a folder with blanks.
+    std::unique_ptr<MainFrame> makeFrame(WindowOpeners windows = {}) {
+        gui::FrameServices services;
+        auto prompter = std::make_unique<ScriptedPrompter>();
+        m_prompter = prompter.get();
+        services.prompter = std::move(prompter);
+        services.opener = std::make_unique<RecordingOpener>(m_opened, m_openerSucceeds);
+        services.settings = std::make_unique<QSettings>(m_settingsPath, QSettings::IniFormat);
+        services.quit = [this] { ++m_quits; };
+        services.windows = std::move(windows);
+        services.programFolder = m_programFolder;
+        return std::make_unique<MainFrame>(std::move(services));
+    }
+
+    QString marker() const {
+        return QSettings(m_settingsPath, QSettings::IniFormat).value(QStringLiteral("ex/Y")).toString();
+    }
+
+    void acceptAgreement(MainFrame& frame) {
+        AgreementWindow* agreement = frame.agreementWindow();
+        ASSERT_NE(agreement, nullptr);
+        agreement->findChild<QCheckBox*>(QStringLiteral("agreecheck"))->click();
+        agreement->findChild<QPushButton*>(QStringLiteral("startbutton"))->click();
+    }
+
+    static QMenu* menu(MainFrame& frame, const char* name) {
+        return frame.findChild<QMenu*>(QString::fromLatin1(name));
+    }
+    static QAction* item(MainFrame& frame, const char* name) {
+        return frame.findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    // Lets deferred deletions (windows closed with delete-on-close) happen.
+    static void settle() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    TempFolder m_folder;
+    QString m_settingsPath = QString::fromStdString(m_folder.file("cvn20.ini"));
+    QString m_programFolder = QString::fromStdString(m_folder.folder("Program Files with blanks"));
+    ScriptedPrompter* m_prompter = nullptr;
+    std::vector<QUrl> m_opened;
+    bool m_openerSucceeds = true;
+    int m_quits = 0;
+};
+
+TEST_F(FrameTest, FirstStartShowsOnlyTheAgreementAndStartFollowsTheBox) {
+    auto frame = makeFrame();
+    gui::escapePressed = true;
+    frame->start();
+    EXPECT_FALSE(gui::escapePressed);
+    EXPECT_TRUE(frame->escapeWatcher().isInstalled());
+    EXPECT_FALSE(frame->isVisible());
+    AgreementWindow* agreement = frame->agreementWindow();
+    ASSERT_NE(agreement, nullptr);
+    EXPECT_TRUE(agreement->isVisible());
+    EXPECT_EQ(agreement->windowTitle(), QStringLiteral("Orvane"));
+
+    auto* box = agreement->findChild<QCheckBox*>(QStringLiteral("agreecheck"));
+    auto* start = agreement->findChild<QPushButton*>(QStringLiteral("startbutton"));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(start->isEnabled());
+    box->click();
+    EXPECT_TRUE(start->isEnabled());
+    box->click();
+    EXPECT_FALSE(start->isEnabled());
+    box->click();
+
+    const QDate before = QDate::currentDate();
+    start->click();
+    const QDate after = QDate::currentDate();
+    settle();
+    EXPECT_EQ(frame->agreementWindow(), nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(m_quits, 0);
+    const QString written = marker();
+    EXPECT_TRUE(written == QLocale().toString(before, QLocale::ShortFormat) ||
+                written == QLocale().toString(after, QLocale::ShortFormat))
+        << written.toStdString();
+
+    // Later starts go straight to the frame.
+    frame.reset();
+    auto next = makeFrame();
+    next->start();
+    EXPECT_EQ(next->agreementWindow(), nullptr);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(next->statusText(), QStringLiteral("Idle."));
+    EXPECT_EQ(next->windowTitle(), QStringLiteral("Orvane ver 2.2"));
+}
+
+TEST_F(FrameTest, RefusingTheAgreementEndsTheProgramAndWritesNoMarker) {
+    struct Case {
+        const char* name;
+        std::function<void(AgreementWindow&)> refuse;
+    };
+    const std::vector<Case> cases = {
+        {"close box after ticking the box",
+         [](AgreementWindow& window) {
+             window.findChild<QCheckBox*>(QStringLiteral("agreecheck"))->click();
+             window.close();
+         }},
+        {"Exit",
+         [](AgreementWindow& window) {
+             window.findChild<QPushButton*>(QStringLiteral("exitbutton"))->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_quits = 0;
+        auto frame = makeFrame();
+        frame->start();
+        c.refuse(*frame->agreementWindow());
+        settle();
+        EXPECT_EQ(m_quits, 1);
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_TRUE(marker().isEmpty());
+        frame.reset();
+
+        // The next start asks again.
+        auto next = makeFrame();
+        next->start();
+        EXPECT_NE(next->agreementWindow(), nullptr);
+        EXPECT_FALSE(next->isVisible());
+    }
+}
+
+TEST_F(FrameTest, TheMenusHoldEveryCommandInOrder) {
+    auto frame = makeFrame();
+    struct Menu {
+        const char* name;
+        const char* title;
+        std::vector<std::pair<const char*, const char*>> items; // object name, text ("" for a separator)
+    };
+    const std::vector<Menu> menus = {
+        {"menuitem_file",
+         "&File",
+         {{"menuitem_extractfile", "Extract &File"},
+          {"menuitem_extractdirectory", "Extract &Directory"},
+          {"l1", ""},
+          {"menuitem_quit", "&Quit"}}},
+        {"menuitem_tools",
+         "&Tools",
+         {{"menuitem_orvane", "&Orvane"},
+          {"l55", ""},
+          {"menuitem_listmanagerstart", "List &Manager"},
+          {"menuitem_listviewer2", "List &Viewer"}}},
+        {"menuitem_configure", "&Configure", {{"Menuitem_domainsconfigure", "&Domains"}}},
+        {"menuitem_viw",
+         "&View",
+         {{"menuitem_cascade", "&Cascade"},
+          {"menuitem_tilehorizontal", "Tile &horizontal"},
+          {"menuitem_tilevertical", "Tile &vertical"},
+          {"menuitem_arrangeicons", "&Arrange icons"}}},
+        {"menuitemhelp",
+         "?",
+         {{"menuitem_help", "&Help"},
+          {"l2", ""},
+          {"menuitem_website", "Web &site"},
+          {"menuitem_about", "&About"}}},
+    };
+    const QList<QAction*> bar = frame->menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(menus.size()));
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        SCOPED_TRACE(menus[m].name);
+        QMenu* shown = bar[static_cast<qsizetype>(m)]->menu();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->objectName(), QString::fromLatin1(menus[m].name));
+        EXPECT_EQ(shown->title(), QString::fromLatin1(menus[m].title));
+        const QList<QAction*> items = shown->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(menus[m].items.size()));
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const auto& [name, text] = menus[m].items[static_cast<std::size_t>(i)];
+            EXPECT_EQ(items[i]->objectName(), QString::fromLatin1(name));
+            EXPECT_EQ(items[i]->isSeparator(), *text == '\0');
+            EXPECT_EQ(items[i]->text(), QString::fromLatin1(text));
+        }
+    }
+    EXPECT_NE(frame->statusBar()->objectName(), QString());
+    EXPECT_EQ(frame->findChild<QStatusBar*>(QStringLiteral("sbStatusBar")), frame->statusBar());
+    EXPECT_EQ(frame->objectName(), QStringLiteral("Integrator"));
+    EXPECT_FALSE(frame->windowIcon().isNull());
+}
+
+TEST_F(FrameTest, WindowCommandsGoToTheirOpeners) {
+    std::vector<QString> calls;
+    auto record = [&calls](const char* what) {
+        return [&calls, what](gui::Workspace& workspace) {
+            EXPECT_NE(workspace.mdiArea(), nullptr);
+            calls.push_back(QString::fromLatin1(what));
+        };
+    };
+    WindowOpeners windows;
+    windows.extractFile = record("file");
+    windows.extractDirectory = record("directory");
+    windows.extraction = record("extraction");
+    windows.listManager = record("manager");
+    windows.listViewer = record("viewer");
+    auto frame = makeFrame(std::move(windows));
+    for (const char* name : {"menuitem_extractfile", "menuitem_extractdirectory", "menuitem_orvane",
+                             "menuitem_listmanagerstart", "menuitem_listviewer2", "menuitem_listviewer2"}) {
+        item(*frame, name)->trigger();
+    }
+    const std::vector<QString> expected = {QStringLiteral("file"),       QStringLiteral("directory"),
+                                           QStringLiteral("extraction"), QStringLiteral("manager"),
+                                           QStringLiteral("viewer"),     QStringLiteral("viewer")};
+    EXPECT_EQ(calls, expected);
+
+    // Commands whose window is not wired yet do nothing.
+    auto bare = makeFrame();
+    for (const char* name : {"menuitem_extractfile", "menuitem_extractdirectory", "menuitem_orvane",
+                             "menuitem_listmanagerstart", "menuitem_listviewer2"}) {
+        item(*bare, name)->trigger();
+    }
+    EXPECT_TRUE(bare->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(FrameTest, AboutDisablesTheCommandMenusUntilItCloses) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    auto frame = makeFrame();
+    frame->start();
+    const auto menusEnabled = [&frame] {
+        std::vector<bool> enabled;
+        for (const char* name :
+             {"menuitem_file", "menuitem_tools", "menuitem_configure", "menuitem_viw", "menuitemhelp"}) {
+            enabled.push_back(menu(*frame, name)->menuAction()->isEnabled());
+        }
+        return enabled;
+    };
+    const std::vector<bool> allEnabled = {true, true, true, true, true};
+    const std::vector<bool> onlyView = {false, false, false, true, false};
+
+    item(*frame, "menuitem_about")->trigger();
+    AboutWindow* about = frame->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About Orvane"));
+    EXPECT_EQ(menusEnabled(), onlyView);
+
+    // A second "&About" finds its menu disabled; used anyway, it keeps the one window.
+    item(*frame, "menuitem_about")->trigger();
+    EXPECT_EQ(frame->aboutWindow(), about);
+
+    // The About window stays in front: activating the frame hands the focus back to it.
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([about] { return QApplication::activeWindow() == about; }, 1000));
+
+    auto* close = about->findChild<gui::LabelButton*>(QStringLiteral("Close"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(frame->aboutWindow(), nullptr);
+    EXPECT_EQ(menusEnabled(), allEnabled);
+
+    // Built afresh the next time; its close box works like "Close".
+    item(*frame, "menuitem_about")->trigger();
+    ASSERT_NE(frame->aboutWindow(), nullptr);
+    EXPECT_EQ(menusEnabled(), onlyView);
+    frame->aboutWindow()->close();
+    settle();
+    EXPECT_EQ(frame->aboutWindow(), nullptr);
+    EXPECT_EQ(menusEnabled(), allEnabled);
+}
+
+TEST_F(FrameTest, QuitClosesTheChildrenBeforeRemovingTheEscapeWatcher) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    auto frame = makeFrame();
+    frame->start();
+    std::vector<bool> watcherSeen;
+    for (int i = 0; i < 2; ++i) {
+        frame->mdiArea()->addSubWindow(new ProbeWindow(*frame, watcherSeen))->show();
+    }
+    item(*frame, "menuitem_about")->trigger();
+
+    item(*frame, "menuitem_quit")->trigger();
+    settle();
+    EXPECT_EQ(watcherSeen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(frame->escapeWatcher().isInstalled());
+    EXPECT_EQ(frame->aboutWindow(), nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(m_quits, 1);
+}
+
+TEST_F(FrameTest, TheFrameStaysWhileAChildRefusesToCloseOrAJobRuns) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    auto frame = makeFrame();
+    frame->start();
+    std::vector<bool> watcherSeen;
+    QMdiSubWindow* refusing = frame->mdiArea()->addSubWindow(new ProbeWindow(*frame, watcherSeen, true));
+    refusing->show();
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->escapeWatcher().isInstalled());
+    EXPECT_EQ(m_quits, 0);
+    delete refusing;
+
+    // A job disables the frame; closing it then is refused.
+    frame->setEnabled(false);
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    frame->setEnabled(true);
+    frame->close();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(m_quits, 1);
+}
+
+TEST_F(FrameTest, TheStatusPanelFollowsTheBusyScope) {
+    auto frame = makeFrame();
+    EXPECT_EQ(frame->statusText(), QStringLiteral("Idle."));
+    try {
+        const gui::BusyScope busy(*frame);
+        EXPECT_EQ(frame->statusText(), QStringLiteral("Working..."));
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw std::runtime_error("failed command");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(frame->statusText(), QStringLiteral("Idle."));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FrameTest, OutsideProgramsGetTheFileOrAddressAsOneArgument) {
+    const QString domains = m_programFolder + QStringLiteral("/domains.ini");
+    const QString guide = m_programFolder + QStringLiteral("/orvane.html");
+    struct Case {
+        const char* name;
+        const char* command; // a menu item, or an About link
+        bool filesPresent;
+        bool openerSucceeds;
+        QString opened;  // what reaches the desktop (empty: nothing)
+        QString message; // the start of the message shown (empty: none), which ends with the file's path
+    };
+    const std::vector<Case> cases = {
+        {"domain table", "Menuitem_domainsconfigure", true, true, domains, {}},
+        {"domain table, no editor", "Menuitem_domainsconfigure", true, false, domains,
+         QStringLiteral("No text editor could be started for the domain table.\r\n\r\n")},
+        {"domain table missing",
+         "Menuitem_domainsconfigure",
+         false,
+         true,
+         {},
+         QStringLiteral("The domain table was not found.\r\n\r\n")},
+        {"user guide", "menuitem_help", true, true, guide, {}},
+        {"user guide, no browser", "menuitem_help", true, false, guide,
+         QStringLiteral("No web browser could be started for the user guide.\r\n\r\n")},
+        {"user guide missing",
+         "menuitem_help",
+         false,
+         true,
+         {},
+         QStringLiteral("The user guide was not found.\r\n\r\n")},
+        {"web site", "menuitem_website", false, true, QStringLiteral("https://orvane.example/"), {}},
+        {"web site, no browser (silent)",
+         "menuitem_website",
+         false,
+         false,
+         QStringLiteral("https://orvane.example/"),
+         {}},
+        {"About: home page", "homepage", false, true, QStringLiteral("https://orvane.example/"), {}},
+        {"About: support",
+         "supportaddress",
+         false,
+         true,
+         QStringLiteral("mailto:support@orvane.example"),
+         {}},
+    };
+    auto frame = makeFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(domains);
+        QFile::remove(guide);
+        if (c.filesPresent) {
+            m_folder.write("Program Files with blanks/domains.ini", "com\r\n");
+            m_folder.write("Program Files with blanks/orvane.html", "<html></html>");
+        }
+        m_opened.clear();
+        m_prompter->clear();
+        m_openerSucceeds = c.openerSucceeds;
+        if (QAction* action = item(*frame, c.command)) {
+            action->trigger();
+        } else {
+            item(*frame, "menuitem_about")->trigger();
+            auto* link = frame->aboutWindow()->findChild<QLabel*>(QString::fromLatin1(c.command));
+            ASSERT_NE(link, nullptr);
+            QTest::mouseClick(link, Qt::LeftButton);
+            frame->aboutWindow()->close();
+            settle();
+        }
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(m_opened.empty());
+        } else {
+            ASSERT_EQ(m_opened.size(), 1u);
+            const QUrl& url = m_opened.front();
+            if (url.isLocalFile()) {
+                EXPECT_EQ(url.toLocalFile(), c.opened);
+            } else {
+                EXPECT_EQ(url.toString(), c.opened);
+            }
+        }
+        const std::vector<QString> messages = m_prompter->messages();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages.front().startsWith(c.message)) << messages.front().toStdString();
+            const QString& file =
+                QString::fromLatin1(c.command) == QStringLiteral("menuitem_help") ? guide : domains;
+            EXPECT_TRUE(messages.front().endsWith(file)) << messages.front().toStdString();
+        }
+    }
+}
+
+TEST_F(FrameTest, TilingAndIconsUseTheWholeWorkspaceWithoutOverlap) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    auto frame = makeFrame();
+    frame->start();
+    QMdiArea* area = frame->mdiArea();
+    std::vector<QMdiSubWindow*> open;
+    for (int i = 0; i < 3; ++i) {
+        QMdiSubWindow* child = area->addSubWindow(new QWidget);
+        child->resize(200, 150);
+        child->show();
+        open.push_back(child);
+    }
+    QMdiSubWindow* icon = area->addSubWindow(new QWidget);
+    icon->show();
+    icon->showMinimized();
+    QApplication::processEvents();
+    const QRect workspace = area->viewport()->rect();
+
+    item(*frame, "menuitem_arrangeicons")->trigger();
+    EXPECT_EQ(icon->geometry().bottom(), workspace.bottom());
+    EXPECT_EQ(icon->geometry().left(), workspace.left());
+
+    item(*frame, "menuitem_tilehorizontal")->trigger();
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(open[i]->geometry().width(), workspace.width());
+        if (i > 0) {
+            EXPECT_EQ(open[i]->geometry().top(), open[i - 1]->geometry().bottom() + 1)
+                << "one above the other";
+        }
+    }
+    EXPECT_LT(open.back()->geometry().bottom(), icon->geometry().top()) << "the icons stay uncovered";
+
+    item(*frame, "menuitem_tilevertical")->trigger();
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(open[i]->geometry().top(), workspace.top());
+        if (i > 0) {
+            EXPECT_EQ(open[i]->geometry().left(), open[i - 1]->geometry().right() + 1) << "side by side";
+        }
+    }
+    EXPECT_EQ(open.back()->geometry().right(), workspace.right());
+    EXPECT_LT(open.back()->geometry().bottom(), icon->geometry().top());
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,185 @@
+#include "gui/common/qt_prompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace orvane::test {
+namespace {
+
+using gui::MessageIcon;
+using gui::QtPrompter;
+
+class QtApplication : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "qt_prompter_test";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
+
+// The file names a converted filter lets through, read as Qt's file dialog reads a name filter: the
+// patterns are inside the last pair of parentheses, separated by blanks.
+std::vector<QString> shown(const QString& nameFilter, const std::vector<QString>& names) {
+    static const QRegularExpression lastGroup(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QStringList patterns =
+        lastGroup.match(nameFilter).captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    std::vector<QString> kept;
+    for (const QString& name : names) {
+        if (QDir::match(patterns, name)) {
+            kept.push_back(name);
+        }
+    }
+    return kept;
+}
+
+TEST(QtPrompterFilter, WindowsStyleFiltersBecomeQtNameFiltersThatMatchTheSameNames) {
+    const std::vector<QString> names = {
+        QStringLiteral("news - Extracted.txt"),
+        QStringLiteral("news - Extracted.txt_001.txt"),
+        QStringLiteral("news.txt"),
+        QStringLiteral("README"),
+        QStringLiteral("list.csv"),
+    };
+    struct Case {
+        QString filter;
+        QString nameFilter;
+        std::vector<QString> matched;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*"),
+         QStringLiteral("Orvane list files (*.txt*) (*?-?Extracted*.txt*)"),
+         {QStringLiteral("news - Extracted.txt"), QStringLiteral("news - Extracted.txt_001.txt")}},
+        {QStringLiteral("All Files (*.*)|*.*"), QStringLiteral("All Files (*.*) (*)"), names},
+        {QStringLiteral("Text|*.txt;*.csv|All|*.*"),
+         QStringLiteral("Text (*.txt *.csv);;All (*)"),
+         {QStringLiteral("news - Extracted.txt"), QStringLiteral("news - Extracted.txt_001.txt"),
+          QStringLiteral("news.txt"), QStringLiteral("list.csv")}},
+        {QStringLiteral("Already Qt (*.txt)"),
+         QStringLiteral("Already Qt (*.txt)"),
+         {QStringLiteral("news - Extracted.txt"), QStringLiteral("news - Extracted.txt_001.txt"),
+          QStringLiteral("news.txt")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        const QString converted = QtPrompter::nameFilters(c.filter);
+        EXPECT_EQ(converted, c.nameFilter);
+        EXPECT_EQ(shown(converted.split(QStringLiteral(";;")).front(), names), c.matched);
+    }
+}
+
+// Finds the message box that `ask` opens, hands it to `inspect` (which must close it), and returns
+// what `ask` returned.
+template <typename Ask> auto withOpenBox(Ask ask, std::function<void(QMessageBox&)> inspect) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box != nullptr && !seen) {
+            seen = true;
+            inspect(*box);
+        }
+    });
+    poll.start();
+    auto result = ask();
+    EXPECT_TRUE(seen) << "no message box was shown";
+    return result;
+}
+
+TEST(QtPrompterBoxes, MessagesAreTitledOrvaneWithTheirIconAndPlainText) {
+    QtPrompter prompter;
+    const std::vector<std::pair<MessageIcon, QMessageBox::Icon>> icons = {
+        {MessageIcon::None, QMessageBox::NoIcon},
+        {MessageIcon::Warning, QMessageBox::Warning},
+        {MessageIcon::Information, QMessageBox::Information},
+        {MessageIcon::Error, QMessageBox::Critical},
+    };
+    for (const auto& [icon, expected] : icons) {
+        withOpenBox(
+            [&] {
+                prompter.message(QStringLiteral("Press <ESCAPE> to stop.\r\n\r\nSecond sentence."), icon);
+                return 0;
+            },
+            [&](QMessageBox& box) {
+                EXPECT_EQ(box.windowTitle(), QStringLiteral("Orvane"));
+                EXPECT_EQ(box.icon(), expected);
+                EXPECT_EQ(box.text(), QStringLiteral("Press <ESCAPE> to stop.\n\nSecond sentence."));
+                EXPECT_EQ(box.textFormat(), Qt::PlainText);
+                EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+                box.accept();
+            });
+    }
+}
+
+TEST(QtPrompterBoxes, QuestionsDefaultToYesAndEscapeAnswersNo) {
+    QtPrompter prompter;
+    const bool enter = withOpenBox([&] { return prompter.askYesNo(QStringLiteral("Proceed?")); },
+                                   [](QMessageBox& box) {
+                                       EXPECT_EQ(box.windowTitle(), QStringLiteral("Orvane"));
+                                       EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+                                       EXPECT_EQ(box.standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                                       QTest::keyClick(&box, Qt::Key_Return);
+                                   });
+    EXPECT_TRUE(enter);
+    const bool escape = withOpenBox([&] { return prompter.askYesNo(QStringLiteral("Proceed?")); },
+                                    [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_FALSE(escape);
+}
+
+TEST(QtPrompterBoxes, ABoxShownDuringAJobCanBeAnsweredWithTheArrowPointer) {
+    // A job disables the frame and shows the hourglass; its "Canceled by user." box must still work.
+    QMainWindow frame;
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.setEnabled(false);
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+
+    QtPrompter prompter;
+    withOpenBox(
+        [&] {
+            prompter.message(QStringLiteral("Canceled by user."), MessageIcon::Warning);
+            return 0;
+        },
+        [&](QMessageBox& box) {
+            EXPECT_TRUE(box.isEnabled());
+            EXPECT_TRUE(box.button(QMessageBox::Ok)->isEnabled());
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+            QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        });
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+} // namespace orvane::test

@@ -54,6 +54,13 @@ void SortedListModel::setList(ListContents list) {
     endResetModel();
 }
 
+void SortedListModel::setList(ListContents list, std::vector<std::uint32_t> order) {
+    beginResetModel();
+    m_list = std::move(list);
+    m_order = std::move(order);
+    endResetModel();
+}
+
 void SortedListModel::clear() {
     beginResetModel();
     m_list = ListContents();

@@ -24,6 +24,11 @@ namespace orvane {
 //   -> [onStage(DeletingDoubles) with c, onStep(0 .. c)] -> onStage(Saving) -> the outcome.
 // Any check, question or failure ends the job early with its ExtractionStatus; the caller then shows
 // the texts of extraction_messages.h and returns to idle.
+//
+// How a window shows it: before answering askProceed it puts beforeProceedLabels() into its status
+// lines; onBusy: busyLabels(); onStage: stageLabels(); onStep: extractionBars() of the current stage
+// (and its own throttled repaint and Escape check); at the end outcomeMessage(), outcomeLabels() and,
+// once idle again, oldSplitNotice().
 
 enum class ExtractionMode { None, SingleFile, Directory };
 

@@ -228,7 +228,8 @@ int runExtract(const Invocation& invocation, std::ostream& out, std::ostream& er
     const std::string text = message ? asLines(message->text) : std::string("Extraction failed.");
     err << text << "\n";
     const std::string detail = outcomeDetail(outcome);
-    if (!detail.empty() && text.find(outcome.error->reason) == std::string::npos) {
+    // The fixed texts ("File not found error. Aborting.") name no file: add the path and the reason.
+    if (!detail.empty() && text.find(outcome.error->path) == std::string::npos) {
         err << detail << "\n";
     }
     return kExitFailed;

@@ -1,3 +1,4 @@
+#include "gui/app/window_routes.h"
 #include "gui/common/label_button.h"
 #include "gui/common/twips.h"
 #include "gui/lists/list_text.h"
@@ -146,6 +147,20 @@ TEST_F(ListViewerTest, OpensEmptyAtItsSizeAndPositions) {
     // Grown, the list stretches and the commands follow the right and bottom edges.
     window->resize(gui::twips(9000), gui::twips(6000));
     expectPlaces(window->width() * 15, window->height() * 15);
+}
+
+TEST_F(ListViewerTest, TheFramesListViewerCommandOpensANewEmptyViewerEachTime) {
+    const gui::WindowOpeners routes = gui::windowRoutes();
+    ASSERT_TRUE(routes.listViewer);
+    routes.listViewer(workspace);
+    routes.listViewer(workspace);
+    const QList<QMdiSubWindow*> windows = workspace.mdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    for (QMdiSubWindow* window : windows) {
+        auto* viewer = qobject_cast<ListViewerWindow*>(window->widget());
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->heldPath().isEmpty());
+    }
 }
 
 TEST_F(ListViewerTest, SelectListFileShowsTheListSortedWithoutRegardToCase) {

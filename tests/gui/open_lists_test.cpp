@@ -156,6 +156,10 @@ struct RefusalCase {
     std::optional<QString> refusal;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Refusals : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusals, FirstMatchingRuleWins) {

@@ -86,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NumberingCase{25, 10, {"1", "2", "3"}, 5},
                     NumberingCase{100, 10, {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}, 10},
                     NumberingCase{90, 10, {"01", "02", "03", "04", "05", "06", "07", "08", "09"}, 10},
-                    NumberingCase{3, 1, {"1", "2", "3"}, 1}));
+                    NumberingCase{3, 1, {"1", "2", "3"}, 1}),
+    [](const testing::TestParamInfo<NumberingCase>& info) {
+        return std::to_string(info.param.entries) + "_by_" + std::to_string(info.param.perFile);
+    });
 
 TEST(Split, EntriesAreWrittenAsTheyStandWhateverTheLineEnds) {
     // Every way of ending lines gives the same files; one line of separated entries is split into
@@ -109,6 +112,37 @@ TEST(Split, EntriesAreWrittenAsTheyStandWhateverTheLineEnds) {
                 EXPECT_EQ(test::readFile(result.writtenFiles[0]), "A@x.com; N; \r\n") << input;
                 EXPECT_EQ(test::readFile(result.writtenFiles[1]), "c@Y.com; \r\n") << input;
             }
+        }
+    }
+}
+
+TEST(Split, LongListsAreCutAtTheRightLines) {
+    // Lines of many lengths, so line ends fall on every byte position of the blocks the split reads;
+    // CR LF, LF alone, and one lone CR far into the file.
+    std::string crLf;
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < 5000; ++i) {
+        entries.push_back(std::string(i % 37, 'a' + static_cast<char>(i % 26)) + "@" + std::to_string(i));
+        crLf += entries.back() + "\r\n";
+    }
+    std::string lf = crLf;
+    std::erase(lf, '\r');
+    std::string loneCr = crLf;
+    loneCr.erase(loneCr.find('\n', 100000), 1);
+    for (const std::string* input : {&crLf, &lf, &loneCr}) {
+        test::TempFolder folder;
+        const std::string action = folder.write("l - Extracted.txt", *input);
+        ListOperationObserver quiet;
+        const auto result = splitActionList(action, 333, separatedBy(S::OnePerLine), quiet);
+        ASSERT_EQ(result.outcome, Outcome::Done);
+        ASSERT_EQ(result.writtenFiles.size(), 16u);
+        std::size_t next = 0;
+        for (const std::string& file : result.writtenFiles) {
+            std::string expected;
+            for (std::size_t i = 0; i < 333 && next < entries.size(); ++i, ++next) {
+                expected += entries[next] + "\r\n";
+            }
+            EXPECT_EQ(test::readFile(file), expected) << file;
         }
     }
 }

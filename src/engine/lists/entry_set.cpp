@@ -17,8 +17,12 @@ inline std::uint64_t mix(std::uint64_t h) {
     return h;
 }
 
+constexpr std::uint64_t kIndexMask = 0xffffffffULL;
+
+} // namespace
+
 // Eight bytes at a time; addresses are short, so this is a handful of multiplications per entry.
-std::uint64_t hashText(std::string_view text) {
+std::uint64_t EntrySet::hashOf(std::string_view text) {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL * (text.size() + 1);
     const char* p = text.data();
     std::size_t left = text.size();
@@ -37,10 +41,6 @@ std::uint64_t hashText(std::string_view text) {
     }
     return mix(h);
 }
-
-constexpr std::uint64_t kIndexMask = 0xffffffffULL;
-
-} // namespace
 
 EntrySet::EntrySet(const EntryTable& table, std::size_t expected) : m_table(table) {
     // At most half full: short probe runs.
@@ -64,13 +64,11 @@ std::size_t EntrySet::findSlot(std::string_view text, std::uint64_t hash) const 
     }
 }
 
-bool EntrySet::insert(std::size_t index) {
+bool EntrySet::insert(std::size_t index, std::uint64_t hash) {
     if ((m_used + 1) * 2 > m_slots.size()) {
         grow();
     }
-    const std::string_view text = m_table.entry(index);
-    const std::uint64_t hash = hashText(text);
-    const std::size_t slot = findSlot(text, hash);
+    const std::size_t slot = findSlot(m_table.entry(index), hash);
     if (m_slots[slot] != 0) {
         return false;
     }
@@ -79,8 +77,8 @@ bool EntrySet::insert(std::size_t index) {
     return true;
 }
 
-bool EntrySet::contains(std::string_view text) const {
-    return m_slots[findSlot(text, hashText(text))] != 0;
+bool EntrySet::contains(std::string_view text, std::uint64_t hash) const {
+    return m_slots[findSlot(text, hash)] != 0;
 }
 
 void EntrySet::grow() {
@@ -92,7 +90,7 @@ void EntrySet::grow() {
             continue;
         }
         const std::size_t index = (value & kIndexMask) - 1;
-        std::size_t slot = static_cast<std::size_t>(hashText(m_table.entry(index))) & m_mask;
+        std::size_t slot = static_cast<std::size_t>(hashOf(m_table.entry(index))) & m_mask;
         while (m_slots[slot] != 0) {
             slot = (slot + 1) & m_mask;
         }

@@ -138,15 +138,12 @@ bool ListOperationFrame::purgeDoubles(EntryTable& table) {
     const std::size_t count = table.size();
     m_observer.stageStarted(ListOperationStage::PurgingDoubles, count);
     EntrySet seen(table, count);
-    for (std::size_t index = 0; index < count; ++index) {
-        if (!seen.insert(index)) {
+    return seen.forEachHashed(table, count, [&](std::size_t index, std::uint64_t hash) {
+        if (!seen.insert(index, hash)) {
             table.remove(index);
         }
-        if (!stepAtStride(index + 1, count)) {
-            return false;
-        }
-    }
-    return true;
+        return stepAtStride(index + 1, count);
+    });
 }
 
 ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {

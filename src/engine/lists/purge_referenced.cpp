@@ -33,22 +33,25 @@ ListOperationResult purgeReferenced(const std::string& actionPath, const std::st
     reference.append(std::move(*referenceList));
     const std::size_t referenceCount = reference.size();
     EntrySet referenced(reference, referenceCount);
-    for (std::size_t index = 0; index < referenceCount; ++index) {
-        referenced.insert(index);
-        if ((index + 1) % ListOperationFrame::kEntryStride == 0 && !frame.step(referenceCount)) {
-            return frame.stopped();
-        }
+    const bool built =
+        referenced.forEachHashed(reference, referenceCount, [&](std::size_t index, std::uint64_t hash) {
+            referenced.insert(index, hash);
+            return (index + 1) % ListOperationFrame::kEntryStride != 0 || frame.step(referenceCount);
+        });
+    if (!built) {
+        return frame.stopped();
     }
 
     const std::size_t count = table.size();
     observer.stageStarted(ListOperationStage::PurgingDoubles, count);
-    for (std::size_t index = 0; index < count; ++index) {
-        if (referenced.contains(table.entry(index))) {
+    const bool purged = referenced.forEachHashed(table, count, [&](std::size_t index, std::uint64_t hash) {
+        if (referenced.contains(table.entry(index), hash)) {
             table.remove(index);
         }
-        if (!frame.stepAtStride(index + 1, count)) {
-            return frame.stopped();
-        }
+        return frame.stepAtStride(index + 1, count);
+    });
+    if (!purged) {
+        return frame.stopped();
     }
     return frame.saveAndReload(std::move(table));
 }

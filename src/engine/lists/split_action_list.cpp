@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvane {
 
 namespace {
@@ -59,6 +63,90 @@ private:
     std::size_t m_size = 0;
 };
 
+// Line ends in a block of at most kCountBlock bytes: line feeds, carriage returns, and CR LF pairs
+// that lie wholly inside the block.
+struct LineEndCounts {
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t carriageReturns = 0;
+    std::uint64_t crLfPairs = 0;
+};
+
+// Small enough that a byte per lane counts every vector of the block without overflowing.
+constexpr std::size_t kCountBlock = 255 * 16;
+
+LineEndCounts countLineEnds(const char* p, std::size_t size) {
+    LineEndCounts counts;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step; each lane counts its matches, summed once per block.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    __m128i lineFeeds = _mm_setzero_si128();
+    __m128i carriageReturns = _mm_setzero_si128();
+    __m128i pairs = _mm_setzero_si128();
+    for (; i + 17 <= size; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const __m128i isCr = _mm_cmpeq_epi8(here, cr);
+        lineFeeds = _mm_sub_epi8(lineFeeds, _mm_cmpeq_epi8(here, lf));
+        carriageReturns = _mm_sub_epi8(carriageReturns, isCr);
+        pairs = _mm_sub_epi8(pairs, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
+    }
+    const auto sum = [](__m128i lanes) {
+        const __m128i halves = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si32(halves)) +
+               static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+    };
+    counts.lineFeeds = sum(lineFeeds);
+    counts.carriageReturns = sum(carriageReturns);
+    counts.crLfPairs = sum(pairs);
+#endif
+    for (; i < size; ++i) {
+        counts.lineFeeds += p[i] == '\n' ? 1 : 0;
+        if (p[i] == '\r') {
+            ++counts.carriageReturns;
+            counts.crLfPairs += i + 1 < size && p[i + 1] == '\n' ? 1 : 0;
+        }
+    }
+    return counts;
+}
+
+// Counts the line ends of a file, block after block, and notes the offset just after every
+// `perFile`-th line feed, where a file of the split ends.
+struct LineScan {
+    explicit LineScan(std::size_t perFile) : perFile(perFile), nextEnd(perFile) {}
+
+    // Bytes [begin, end) of `bytes`, following the bytes before `begin`.
+    void add(std::string_view bytes, std::size_t begin, std::size_t end) {
+        for (std::size_t block = begin; block < end; block += kCountBlock) {
+            const std::size_t size = std::min(kCountBlock, end - block);
+            const char* p = bytes.data() + block;
+            const LineEndCounts counts = countLineEnds(p, size);
+            crLfPairs += counts.crLfPairs + (block > 0 && p[-1] == '\r' && p[0] == '\n' ? 1 : 0);
+            carriageReturns += counts.carriageReturns;
+            if (lineFeeds + counts.lineFeeds >= nextEnd) {
+                std::uint64_t found = lineFeeds;
+                for (const char* at = p;
+                     (at = static_cast<const char*>(std::memchr(at, '\n', size - (at - p))));) {
+                    ++at;
+                    if (++found == nextEnd) {
+                        fileEnds.push_back(static_cast<std::size_t>(at - bytes.data()));
+                        nextEnd += perFile;
+                    }
+                }
+            }
+            lineFeeds += counts.lineFeeds;
+        }
+    }
+
+    std::size_t perFile;
+    std::uint64_t nextEnd;
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t carriageReturns = 0;
+    std::uint64_t crLfPairs = 0;
+    std::vector<std::size_t> fileEnds;
+};
+
 // The entries of the action list, handed out file by file. A file of two lines or more whose line
 // ends are all LF or CR LF is read straight from the mapped file, line by line; any other file (one
 // line to be split at its separators, lone CR line ends) is loaded as a list first.
@@ -66,8 +154,9 @@ class SplitSource {
 public:
     explicit SplitSource(ListOperationFrame& frame) : m_frame(frame) {}
 
-    // Loads the action list and counts its entries. False when it did not load: the frame says why.
-    bool load(const std::string& path) {
+    // Loads the action list and counts its entries, noting where each file of `perFile` lines
+    // will end. False when it did not load: the frame says why.
+    bool load(const std::string& path, std::size_t perFile) {
         m_frame.observer().stageStarted(ListOperationStage::LoadingActionList, 0);
         if (!m_frame.step(1)) {
             return false;
@@ -77,30 +166,22 @@ public:
             return false;
         }
         const std::string_view bytes = m_file.bytes();
-        std::uint64_t lineFeeds = 0;
-        std::uint64_t crLfPairs = 0;
+        LineScan scan(perFile);
         for (std::size_t begin = 0; begin < bytes.size(); begin += kCountChunk) {
-            const char* p = bytes.data() + begin;
-            const char* end = bytes.data() + std::min(bytes.size(), begin + kCountChunk);
-            while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-                ++lineFeeds;
-                crLfPairs += (p > bytes.data() && p[-1] == '\r') ? 1 : 0;
-                ++p;
-            }
-            if (lineFeeds > kOperationTableCapacity) {
+            scan.add(bytes, begin, std::min(bytes.size(), begin + kCountChunk));
+            if (scan.lineFeeds > kOperationTableCapacity) {
                 m_failure = m_frame.failed(FileError{path, capacityReason("it holds")},
                                            "Cannot load the action list file");
                 return false;
             }
-            if (!m_frame.step(std::max<std::uint64_t>(1, lineFeeds))) {
+            if (!m_frame.step(std::max<std::uint64_t>(1, scan.lineFeeds))) {
                 return false;
             }
         }
-        std::uint64_t carriageReturns = 0;
-        for (const char *p = bytes.data(), *end = bytes.data() + bytes.size();
-             (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))); ++p) {
-            ++carriageReturns;
-        }
+        const std::uint64_t lineFeeds = scan.lineFeeds;
+        const std::uint64_t crLfPairs = scan.crLfPairs;
+        const std::uint64_t carriageReturns = scan.carriageReturns;
+        m_fileEnds = std::move(scan.fileEnds);
         const std::uint64_t lines = lineFeeds + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
         if (carriageReturns == crLfPairs && lines >= 2) {
             m_count = static_cast<std::size_t>(lines);
@@ -142,12 +223,11 @@ public:
         m_next += taken;
         const std::string_view bytes = m_file.bytes();
         const std::size_t begin = m_offset;
+        m_offset = m_fileIndex < m_fileEnds.size() ? m_fileEnds[m_fileIndex] : bytes.size();
+        ++m_fileIndex;
         if (separator == ListSeparator::OnePerLine && m_allCrLf) {
             // The lines as they stand in the file, CR LF included: no copy needed, unless the last
             // line has no line end of its own.
-            for (std::size_t line = 0; line < taken; ++line) {
-                m_offset = endOfLine(bytes, m_offset);
-            }
             if (bytes[m_offset - 1] == '\n') {
                 return bytes.substr(begin, m_offset - begin);
             }
@@ -156,25 +236,25 @@ public:
             return m_buffer;
         }
         ListFormatter formatter(separator, m_buffer.capacity());
-        for (std::size_t line = 0; line < taken; ++line) {
-            const std::size_t start = m_offset;
-            m_offset = endOfLine(bytes, m_offset);
-            std::size_t length = m_offset - start;
-            if (length > 0 && bytes[m_offset - 1] == '\n') {
-                length -= (length > 1 && bytes[m_offset - 2] == '\r') ? 2 : 1;
+        for (std::size_t start = begin; start < m_offset;) {
+            const std::size_t next = endOfLine(bytes, start, m_offset);
+            std::size_t length = next - start;
+            if (bytes[next - 1] == '\n') {
+                length -= (length > 1 && bytes[next - 2] == '\r') ? 2 : 1;
             }
             formatter.add(bytes.substr(start, length));
+            start = next;
         }
         m_buffer = std::move(formatter).finish();
         return m_buffer;
     }
 
 private:
-    // Just after the line end of the line starting at `offset` (or the end of the file).
-    static std::size_t endOfLine(std::string_view bytes, std::size_t offset) {
-        const void* found = std::memchr(bytes.data() + offset, '\n', bytes.size() - offset);
+    // Just after the line end of the line starting at `offset` (or `end`).
+    static std::size_t endOfLine(std::string_view bytes, std::size_t offset, std::size_t end) {
+        const void* found = std::memchr(bytes.data() + offset, '\n', end - offset);
         return found == nullptr
-                   ? bytes.size()
+                   ? end
                    : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
     }
 
@@ -186,6 +266,8 @@ private:
     std::size_t m_count = 0;
     std::size_t m_next = 0;
     std::size_t m_offset = 0;
+    std::vector<std::size_t> m_fileEnds; // just after the last line end of each file but the last
+    std::size_t m_fileIndex = 0;
     std::string m_buffer;
     std::optional<ListOperationResult> m_failure;
 };
@@ -231,7 +313,7 @@ ListOperationResult splitActionList(const std::string& actionPath, std::size_t m
         return frame.refused(listtext::kMaximumNotWhole);
     }
     SplitSource source(frame);
-    if (!source.load(actionPath)) {
+    if (!source.load(actionPath, maximumPerList)) {
         return source.failure();
     }
     const std::size_t count = source.count();

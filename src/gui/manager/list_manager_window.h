@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/lists/list_operation_messages.h"
+#include "gui/lists/list_holding_window.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QRadioButton;
+
+namespace orvane::gui {
+
+class LabelButton;
+class ListSide;
+class SortedListModel;
+class Workspace;
+
+// The List manager "listmanager": an action list and a reference list side by side, and the four
+// operations on the action list (purge the entries found in the reference list, merge the reference
+// list into it, split it into numbered files, reformat it) with their options, progress and Escape.
+// It also unselects and deletes chosen entries of the action list, deletes either list file, and
+// after a split opens the split's files in new list viewers.
+//
+// There is at most one: showInstance() brings the open one to the front or creates it afresh. It
+// lives in an MDI child window of fixed size (minimising works) and keeps its whole state in its
+// controls; the open-list check sees its two paths.
+class ListManagerWindow final : public QWidget, public ListHoldingWindow {
+    Q_OBJECT
+
+public:
+    explicit ListManagerWindow(Workspace& workspace, QWidget* parent = nullptr);
+    ~ListManagerWindow() override;
+    Q_DISABLE_COPY_MOVE(ListManagerWindow)
+
+    // "List &Manager": shows the List manager, creating it in its initial state when none is open.
+    static ListManagerWindow* showInstance(Workspace& workspace);
+
+    // The paths of the loaded action and reference lists (a side without a file reports nothing).
+    std::vector<HeldList> heldLists() const override;
+
+    // The commands, as their controls run them.
+    void loadActionList();      // "Load action list"
+    void loadReferenceList();   // "Load reference list"
+    void applyChanges();        // "Apply changes"
+    void unselectItems();       // "Unselect item(s)"
+    void deleteItems();         // "Delete item(s)"
+    void deleteActionList();    // "Delete action list"
+    void deleteReferenceList(); // "Delete reference list"
+    void seeSplitFiles();       // "Yes" after a split
+    void skipSplitFiles();      // "No" after a split
+    void done();                // "Done"
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Side { Action, Reference };
+
+    void buildActionSide();
+    void buildReferenceSide();
+    void buildActionSection();
+    void buildOptionsSection();
+    void buildStatusSection();
+    void buildFooter();
+    QLabel* heading(const char* name, const QString& caption, const QRect& place, const QColor& colour);
+    LabelButton* labelButton(const char* name, const QString& caption, const QRect& place,
+                             const QString& toolTip = {});
+
+    void loadList(Side side);
+    void deleteList(Side side);
+    void chooseAction();
+    ListOperation chosenOperation() const;
+    void hideSplitPrompt();
+    void setStatus(const QString& text);
+
+    Workspace& m_workspace;
+    bool m_jobRunning = false;
+    QString m_dialogFolder; // where the file dialog opens ("Yes" sets it to the action list's folder)
+
+    SortedListModel* m_actionModel;
+    SortedListModel* m_referenceModel;
+    QListView* m_actionList = nullptr;
+    QListView* m_referenceList = nullptr;
+    std::unique_ptr<ListSide> m_action;
+    std::unique_ptr<ListSide> m_reference;
+    LabelButton* m_loadReference = nullptr;
+    LabelButton* m_deleteReference = nullptr;
+
+    QButtonGroup* m_actions = nullptr;
+    QRadioButton* m_purge = nullptr;
+    QRadioButton* m_merge = nullptr;
+    QRadioButton* m_split = nullptr;
+    QRadioButton* m_reformat = nullptr;
+    QCheckBox* m_backup = nullptr;
+    QCheckBox* m_deleteDoubles = nullptr;
+    QLabel* m_maximumLabel = nullptr;
+    QLineEdit* m_maximum = nullptr;
+    QRadioButton* m_onePerLine = nullptr;
+    QRadioButton* m_use = nullptr;
+    QComboBox* m_separator = nullptr;
+
+    QLabel* m_pressEscape = nullptr;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_progress = nullptr;
+    LabelButton* m_seeSplitYes = nullptr;
+    LabelButton* m_seeSplitNo = nullptr;
+};
+
+} // namespace orvane::gui

@@ -1,0 +1,241 @@
+#include "gui/manager/list_operation_run.h"
+
+#include "gui/common/busy_scope.h"
+#include "gui/common/job_scope.h"
+#include "gui/common/prompter.h"
+#include "gui/common/workspace.h"
+#include "gui/lists/list_text.h"
+#include "gui/lists/open_list_messages.h"
+#include "gui/lists/open_lists.h"
+#include "gui/manager/entry_order.h"
+#include "gui/manager/list_side.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace orvane::gui {
+
+namespace {
+
+// Engine texts are plain ASCII, except the paths inside failure messages, which are file-system
+// bytes.
+QString fromEngine(std::string_view text) {
+    return fromFileSystemPath(std::string(text));
+}
+
+QString idle() {
+    return fromEngine(listtext::kIdle);
+}
+
+} // namespace
+
+ListOperationRun::ListOperationRun(Workspace& workspace, const OperationControls& controls,
+                                   ListSide& actionSide)
+    : m_workspace(workspace), m_controls(controls), m_actionSide(actionSide) {}
+
+ListOperationRun::~ListOperationRun() = default;
+
+void ListOperationRun::run(const OperationRequest& request) {
+    m_operation = request.operation;
+    const bool split = request.operation == ListOperation::Split;
+    Prompter& prompter = m_workspace.prompter();
+    const BusyScope busy(m_workspace);
+
+    if (refuseWhenListIsOpen(prompter, ListChange::ModifyActionList,
+                             findOpenList(m_workspace, request.actionPath, true))) {
+        return;
+    }
+
+    // Purge, merge and reformat show their closing text after a refusal and after the answer No as
+    // well; the split leaves its "Idle.".
+    const auto closeWithoutChange = [&] {
+        if (!split) {
+            setStatus(fromEngine(listtext::closingText(request.operation)));
+        }
+        m_controls.progress->hide();
+    };
+
+    std::size_t maximumPerList = 0;
+    if (split) {
+        setStatus(idle());
+        const MaximumPerList maximum = parseMaximumPerList(request.maximumText.toStdString());
+        if (maximum.refusal) {
+            prompter.message(fromEngine(*maximum.refusal), MessageIcon::None);
+            return;
+        }
+        maximumPerList = maximum.value;
+    } else if (request.operation != ListOperation::Reformat) {
+        const std::string action = toFileSystemPath(request.actionPath);
+        const std::string reference = toFileSystemPath(request.referencePath);
+        if (const auto refusal = checkReferenceChoice(action, reference)) {
+            prompter.message(fromEngine(*refusal), MessageIcon::None);
+            closeWithoutChange();
+            return;
+        }
+    }
+
+    if (!prompter.askYesNo(fromEngine(listtext::confirmation(request.operation)))) {
+        closeWithoutChange();
+        return;
+    }
+
+    JobScope job(m_workspace, m_controls.escapeHint);
+    m_job = &job;
+    m_sinceShown.start();
+    ListOperationResult result = runEngine(request, maximumPerList);
+    finish(request, std::move(result), job);
+    m_job = nullptr;
+}
+
+ListOperationResult ListOperationRun::runEngine(const OperationRequest& request, std::size_t maximumPerList) {
+    const std::string action = toFileSystemPath(request.actionPath);
+    switch (request.operation) {
+    case ListOperation::Purge:
+        return purgeReferenced(action, toFileSystemPath(request.referencePath), request.options, *this);
+    case ListOperation::Merge:
+        return mergeLists(action, toFileSystemPath(request.referencePath), request.options, *this);
+    case ListOperation::Split:
+        return splitActionList(action, maximumPerList, request.options, *this);
+    case ListOperation::Reformat:
+        break;
+    }
+    return reformatActionList(action, request.options, *this);
+}
+
+void ListOperationRun::finish(const OperationRequest& request, ListOperationResult result, JobScope& job) {
+    showPending();
+    Prompter& prompter = m_workspace.prompter();
+    const bool split = request.operation == ListOperation::Split;
+    switch (result.outcome) {
+    case ListOperationOutcome::Cancelled:
+        job.reportCancel();
+        job.end();
+        setStatus(fromEngine(listtext::kCanceledByUser));
+        break;
+    case ListOperationOutcome::Failed:
+        // Nothing was changed that the message does not name: the action file is saved last, through
+        // a temporary file, and the window shows what it showed before.
+        prompter.message(fromEngine(result.message), MessageIcon::Warning);
+        job.end();
+        setStatus(idle());
+        break;
+    case ListOperationOutcome::Refused:
+        prompter.message(fromEngine(result.message), result.message == listtext::kSplitTooSmall
+                                                         ? MessageIcon::Warning
+                                                         : MessageIcon::None);
+        job.end();
+        if (!split) {
+            setStatus(fromEngine(listtext::closingText(request.operation)));
+        }
+        break;
+    case ListOperationOutcome::Declined:
+        job.end();
+        setStatus(idle());
+        break;
+    case ListOperationOutcome::Done:
+        if (split) {
+            job.end();
+            setStatus(fromEngine(listtext::kSeeSplitFiles));
+            m_controls.seeSplitYes->show();
+            m_controls.seeSplitNo->show();
+        } else {
+            showReloaded(request.actionPath, result, job);
+            job.end();
+            setStatus(fromEngine(result.message));
+        }
+        break;
+    }
+    m_controls.progress->hide();
+}
+
+void ListOperationRun::showReloaded(const QString& actionPath, ListOperationResult& result, JobScope& job) {
+    // The file is saved; Escape no longer stops anything, but the window keeps repainting while a
+    // long list is sorted for the view.
+    std::optional<std::vector<std::uint32_t>> order = sortedEntryOrder(result.reloaded, [&job] {
+        job.poll();
+        return true;
+    });
+    m_actionSide.show(actionPath, std::move(result.reloaded), std::move(*order));
+}
+
+void ListOperationRun::stageStarted(ListOperationStage stage, std::uint64_t maximum) {
+    showPending();
+    m_stage = stage;
+    m_maximum = maximum;
+    m_showNext = true;
+    if (maximum > 0) {
+        m_controls.progress->setRange(0, static_cast<int>(std::min<std::uint64_t>(maximum, INT_MAX)));
+        m_controls.progress->setValue(0);
+        m_controls.progress->show();
+    }
+    switch (stage) {
+    case ListOperationStage::LoadingActionList:
+    case ListOperationStage::LoadingReferenceList:
+    case ListOperationStage::BuildingSplitFiles:
+        // The running count, or the first file, comes with the first step.
+        break;
+    case ListOperationStage::PurgingDoubles:
+        // The loop begins with item 1 (reformat shows one text for the whole loop).
+        m_pendingText = fromEngine(*listtext::progressText(m_operation, stage, 1, maximum));
+        showPending();
+        break;
+    case ListOperationStage::BackingUp:
+    case ListOperationStage::Saving:
+    case ListOperationStage::LoadingNewActionList:
+        m_pendingText = fromEngine(*listtext::progressText(m_operation, stage, 0, 0));
+        showPending();
+        break;
+    }
+}
+
+bool ListOperationRun::step(std::uint64_t value) {
+    const std::optional<std::string> text = listtext::progressText(m_operation, m_stage, value, m_maximum);
+    if (text) {
+        m_pendingText = QString::fromLatin1(*text);
+    }
+    if (m_maximum > 0) {
+        m_pendingValue = value;
+    }
+    const bool lastOfCount = m_maximum > 0 && value >= m_maximum;
+    if ((m_showNext && text) || lastOfCount || m_sinceShown.hasExpired(JobScope::kYieldIntervalMs)) {
+        showPending();
+    }
+    return !m_job->poll();
+}
+
+void ListOperationRun::splitFileStarted(std::size_t fileNumber, const std::string&) {
+    m_pendingText = QString::fromLatin1(listtext::buildingSplitFiles(fileNumber));
+    if (m_showNext || m_sinceShown.hasExpired(JobScope::kYieldIntervalMs)) {
+        showPending();
+    }
+}
+
+bool ListOperationRun::confirmOverwrite(std::string_view question) {
+    showPending();
+    return m_workspace.prompter().askYesNo(fromEngine(question));
+}
+
+void ListOperationRun::showPending() {
+    if (m_pendingText) {
+        setStatus(*m_pendingText);
+        m_pendingText.reset();
+        m_showNext = false;
+    }
+    if (m_pendingValue) {
+        m_controls.progress->setValue(static_cast<int>(std::min<std::uint64_t>(*m_pendingValue, INT_MAX)));
+        m_pendingValue.reset();
+    }
+    m_sinceShown.restart();
+}
+
+void ListOperationRun::setStatus(const QString& text) {
+    if (m_controls.status->text() != text) {
+        m_controls.status->setText(text);
+    }
+    m_controls.status->repaint();
+}
+
+} // namespace orvane::gui

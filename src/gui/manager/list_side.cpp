@@ -1,0 +1,57 @@
+#include "gui/manager/list_side.h"
+
+#include "gui/viewer/sorted_list_model.h"
+
+#include <QLabel>
+#include <QListView>
+
+namespace orvane::gui {
+
+ListSide::ListSide(QLabel* pathCaption, QListView* list, SortedListModel* model, QLabel* countLabel,
+                   QLabel* separatorLabel)
+    : m_pathCaption(pathCaption), m_list(list), m_model(model), m_countLabel(countLabel),
+      m_separatorLabel(separatorLabel) {
+    m_pathCaption->setText(noneSelected());
+}
+
+QString ListSide::noneSelected() {
+    return QStringLiteral("None selected.");
+}
+
+bool ListSide::isLoaded() const {
+    return m_pathCaption->text() != noneSelected();
+}
+
+QString ListSide::path() const {
+    return m_pathCaption->text();
+}
+
+void ListSide::show(const QString& path, ListContents list, std::vector<std::uint32_t> order) {
+    const ListSeparator separator = list.separator();
+    m_pathCaption->setText(path);
+    m_model->setList(std::move(list), std::move(order));
+    setCount(m_model->entryCount());
+    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+}
+
+void ListSide::showEmptyFile(ListSeparator separator) {
+    clear();
+    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+}
+
+void ListSide::clear() {
+    m_pathCaption->setText(noneSelected());
+    m_model->clear();
+    m_countLabel->clear();
+    m_separatorLabel->clear();
+}
+
+QString ListSide::separatorText() const {
+    return m_separatorLabel->text();
+}
+
+void ListSide::setCount(std::size_t count) {
+    m_countLabel->setText(QString::fromStdString(countLabel(count)));
+}
+
+} // namespace orvane::gui

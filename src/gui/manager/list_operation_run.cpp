@@ -219,14 +219,14 @@ bool ListOperationRun::confirmOverwrite(std::string_view question) {
 }
 
 void ListOperationRun::showPending() {
+    if (m_pendingValue) {
+        m_controls.progress->setValue(static_cast<int>(std::min<std::uint64_t>(*m_pendingValue, INT_MAX)));
+        m_pendingValue.reset();
+    }
     if (m_pendingText) {
         setStatus(*m_pendingText);
         m_pendingText.reset();
         m_showNext = false;
-    }
-    if (m_pendingValue) {
-        m_controls.progress->setValue(static_cast<int>(std::min<std::uint64_t>(*m_pendingValue, INT_MAX)));
-        m_pendingValue.reset();
     }
     m_sinceShown.restart();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -152,8 +153,8 @@ TEST(Split, RefusesWhenNoSplitCanBeBuilt) {
         std::string list;
         std::size_t perFile;
     };
-    for (const Case& c :
-         {Case{numberedList(10), 10}, Case{numberedList(10), 20}, Case{"", 1}, Case{"a\r\n", 1}}) {
+    for (const Case& c : {Case{numberedList(10), 10}, Case{numberedList(10), 20}, Case{"", 1},
+                          Case{"a\r\n", 1}, Case{numberedList(10), SIZE_MAX}}) {
         test::TempFolder folder;
         const std::string action = folder.write("l - Extracted.txt", c.list);
         ListOperationObserver quiet;

@@ -317,7 +317,7 @@ ListOperationResult splitActionList(const std::string& actionPath, std::size_t m
         return source.failure();
     }
     const std::size_t count = source.count();
-    if (count < maximumPerList + 1) {
+    if (count <= maximumPerList) { // N as large as the list or larger
         return frame.refused(listtext::kSplitTooSmall);
     }
     const int width = splitNumberWidth(count, maximumPerList);

@@ -39,7 +39,7 @@ void LabelButton::applyStyle() {
     QPalette pal = palette();
     if (m_inactiveCaptionColours) {
         const QPalette system;
-        pal.setColor(QPalette::Window, system.color(QPalette::Inactive, QPalette::Highlight).lighter(150));
+        pal.setColor(QPalette::Window, system.color(QPalette::Inactive, QPalette::Highlight));
         pal.setColor(QPalette::WindowText, system.color(QPalette::Active, QPalette::Base));
     } else {
         pal.setColor(QPalette::Window, QColor(128, 128, 128));

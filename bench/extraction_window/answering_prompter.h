@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gui/common/prompter.h"
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace orvane::bench {
+
+// A prompter for unattended runs of the extraction window: every question is answered Yes, the file
+// dialog and the folder browser return the paths set beforehand, and every message box is counted,
+// timed and printed (in a benchmark only the cancel report is expected).
+class AnsweringPrompter final : public gui::Prompter {
+public:
+    QString nextFile;
+    QString nextFolder;
+    int messages = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastMessageAt;
+
+    void message(const QString& text, gui::MessageIcon icon) override;
+    bool askYesNo(const QString& text) override;
+    std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& folder) override;
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+};
+
+} // namespace orvane::bench

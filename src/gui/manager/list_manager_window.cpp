@@ -80,7 +80,10 @@ QString grouped(std::size_t value) {
 
 // The small serif font of the four small label-buttons beside the lists.
 QFont smallSerifFont() {
-    QFont font(QStringLiteral("Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Serif"), QStringLiteral("Times New Roman"),
+                      QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman"),
+                      QStringLiteral("Times")});
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(6.75);
     return font;
@@ -129,6 +132,15 @@ ListManagerWindow::ListManagerWindow(Workspace& workspace, QWidget* parent)
     setWindowTitle(QStringLiteral("List manager"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
     resize(twips(kClientWidthTwips), twips(kClientHeightTwips));
+    // The layout is in twips, made for a small sans-serif font: Arial's widths at 7.5 points match
+    // it where the system has such a font, so that every caption fits its place.
+    QFont small = font();
+    small.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                       QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                       QStringLiteral("Helvetica")});
+    small.setStyleHint(QFont::SansSerif);
+    small.setPointSizeF(7.5);
+    setFont(small);
 
     buildActionSide();
     buildReferenceSide();
@@ -386,6 +398,11 @@ void ListManagerWindow::buildStatusSection() {
     m_status->setObjectName(QStringLiteral("statusdescriptionlabel"));
     m_status->setTextFormat(Qt::PlainText);
     m_status->setGeometry(twipsRect(240, 7320, 6015, 255));
+    // The status line is read while a job runs, when the frame is disabled: keep its text black.
+    QPalette statusPalette = m_status->palette();
+    statusPalette.setColor(QPalette::Disabled, QPalette::WindowText,
+                           statusPalette.color(QPalette::Active, QPalette::WindowText));
+    m_status->setPalette(statusPalette);
 
     LabelButton* apply =
         labelButton("Label10", QStringLiteral("Apply changes"), twipsRect(6360, 7320, 1530, 255),

@@ -189,6 +189,9 @@ void ListOperationRun::stageStarted(ListOperationStage stage, std::uint64_t maxi
         showPending();
         break;
     }
+    // These stages run to their end without steps: the window repaints between them at least. An
+    // Escape seen here stops the operation at its next step, if it has one left.
+    m_job->poll();
 }
 
 bool ListOperationRun::step(std::uint64_t value) {

@@ -371,7 +371,6 @@ TEST_F(ExtractionWindowTest, IsOneWindowThatStartsAfreshWhenOpenedAgainAfterClos
     pick("Combo1", 1);
     chooseFolder(q(folder.path()));
     click("Label3");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ExtractionWindow::find(workspace), nullptr);
 
     openWindow();

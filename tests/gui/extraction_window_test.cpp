@@ -832,6 +832,25 @@ TEST_F(ExtractionWindowTest, AFileThatCannotBeOpenedStopsTheWholeJob) {
     expectIdle();
 }
 
+TEST_F(ExtractionWindowTest, AListThatCannotBeWrittenIsReportedWithItsPathAndReason) {
+    const std::string source = folder.write("in.txt", "ann@example.com");
+    const std::string output = folder.folder("in - Extracted.txt"); // a folder stands in the way
+    openWindow();
+    chooseFile(source);
+    workspace.script().answerYes().answerYes();
+    click("Go");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              QStringLiteral("The output file ") + q(output) +
+                  QStringLiteral(" could not be written: Is a directory.\r\n\r\nNo output file "
+                                 "written; an existing file of that name is left as it was."));
+    EXPECT_EQ(prompts().back().icon, MessageIcon::Warning);
+    EXPECT_TRUE(text("results").isEmpty());
+    EXPECT_FALSE(shown("wishtosee"));
+    EXPECT_TRUE(std::filesystem::is_directory(output));
+    expectIdle();
+}
+
 TEST_F(ExtractionWindowTest, AnUnreadableFileStopsTheWholeJob) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root: a file without permissions can still be read";

@@ -3,31 +3,18 @@
 
 namespace orvane {
 
-// The pairwise loop this replaces marked every action entry equal to some reference entry; a set of
-// the reference entries gives the same marks with one lookup per action entry.
-ListOperationResult purgeReferenced(const std::string& actionPath, const std::string& referencePath,
-                                    const ListOperationOptions& options, ListOperationObserver& observer) {
-    ListOperationFrame frame(ListOperation::Purge, actionPath, options, observer);
-    if (const auto refusal = checkReferenceChoice(actionPath, referencePath)) {
-        return frame.refused(*refusal);
-    }
+namespace {
 
-    observer.stageStarted(ListOperationStage::LoadingActionList, 0);
-
-    auto action =
-        frame.load(actionPath, true, 0, kOperationTableCapacity, "action list", capacityReason("it holds"));
-    if (!action) {
-        return frame.stopped();
-    }
-    EntryTable table;
-    table.append(std::move(*action));
-
-    observer.stageStarted(ListOperationStage::LoadingReferenceList, 0);
-
+// Loads the reference list (lower-cased) and marks every action entry found in it. The pairwise
+// loop this replaces marked every action entry equal to some reference entry; a set of the reference
+// entries gives the same marks with one lookup per action entry. The reference list and its set
+// are gone when this returns, before the action list is saved. False when it stopped.
+bool markReferenced(const std::string& referencePath, EntryTable& table, ListOperationFrame& frame) {
+    frame.observer().stageStarted(ListOperationStage::LoadingReferenceList, 0);
     auto referenceList = frame.load(referencePath, true, 0, kOperationTableCapacity, "reference list",
                                     capacityReason("it holds"));
     if (!referenceList) {
-        return frame.stopped();
+        return false;
     }
     EntryTable reference;
     reference.append(std::move(*referenceList));
@@ -39,18 +26,38 @@ ListOperationResult purgeReferenced(const std::string& actionPath, const std::st
             return (index + 1) % ListOperationFrame::kEntryStride != 0 || frame.step(referenceCount);
         });
     if (!built) {
-        return frame.stopped();
+        return false;
     }
 
     const std::size_t count = table.size();
-    observer.stageStarted(ListOperationStage::PurgingDoubles, count);
-    const bool purged = referenced.forEachHashed(table, count, [&](std::size_t index, std::uint64_t hash) {
+    frame.observer().stageStarted(ListOperationStage::PurgingDoubles, count);
+    return referenced.forEachHashed(table, count, [&](std::size_t index, std::uint64_t hash) {
         if (referenced.contains(table.entry(index), hash)) {
             table.remove(index);
         }
         return frame.stepAtStride(index + 1, count);
     });
-    if (!purged) {
+}
+
+} // namespace
+
+ListOperationResult purgeReferenced(const std::string& actionPath, const std::string& referencePath,
+                                    const ListOperationOptions& options, ListOperationObserver& observer) {
+    ListOperationFrame frame(ListOperation::Purge, actionPath, options, observer);
+    if (const auto refusal = checkReferenceChoice(actionPath, referencePath)) {
+        return frame.refused(*refusal);
+    }
+
+    observer.stageStarted(ListOperationStage::LoadingActionList, 0);
+    auto action =
+        frame.load(actionPath, true, 0, kOperationTableCapacity, "action list", capacityReason("it holds"));
+    if (!action) {
+        return frame.stopped();
+    }
+    EntryTable table;
+    table.append(std::move(*action));
+
+    if (!markReferenced(referencePath, table, frame)) {
         return frame.stopped();
     }
     return frame.saveAndReload(std::move(table));

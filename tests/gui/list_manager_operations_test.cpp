@@ -98,6 +98,10 @@ TEST_F(OperationsTest, PurgeShowsEachStageAndRewritesTheActionListInLowerCase) {
     int progressValue = 0;
     status.onShown = [&, busy = status.onShown](const QString& text) {
         busy(text);
+        if (text == QStringLiteral("Saving action list...")) {
+            // The window stays while its job runs.
+            qobject_cast<QMdiSubWindow*>(manager->parentWidget())->close();
+        }
         if (text.startsWith(QStringLiteral("Purging"))) {
             progressMaximum = child<QProgressBar>("ProgressBar1")->maximum();
             progressValue = child<QProgressBar>("ProgressBar1")->value();
@@ -118,6 +122,8 @@ TEST_F(OperationsTest, PurgeShowsEachStageAndRewritesTheActionListInLowerCase) {
                               kPurgeClosing,
                           }));
     EXPECT_TRUE(busyWhileShown) << "the hint, the disabled frame and \"Working...\" while it ran";
+    QApplication::processEvents();
+    ASSERT_EQ(workspace.mdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(progressMaximum, 6);
     EXPECT_EQ(progressValue, 6);
     ASSERT_EQ(script().prompts().size(), 1u);
@@ -260,14 +266,15 @@ TEST_F(OperationsTest, EscapeStopsTheOperationAndLeavesTheFilesAsTheyWere) {
     const std::string backup = folder.write("action - Extracted.bak", "older backup");
     loadAction(action);
     loadReference(reference);
+    bool pressed = false; // outlives the loop: the recorder calls back on later paints too
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         choose(c.option);
         child<QCheckBox>("Check2")->setChecked(c.deleteDoubles);
         script().clear();
-        bool pressed = false;
-        status.onShown = [&](const QString& shownText) {
-            if (!pressed && shownText.startsWith(QLatin1String(c.pressAt))) {
+        pressed = false;
+        status.onShown = [&, pressAt = c.pressAt](const QString& shownText) {
+            if (!pressed && shownText.startsWith(QLatin1String(pressAt))) {
                 pressed = true;
                 pressEscape();
             }
@@ -355,6 +362,7 @@ TEST_F(OperationsTest, MergeAppendsTheReferenceListAndRemovesLaterDoublesWhenAsk
         {"one-line reference", "c; b; d; \r\n", true, "a\r\nb\r\nc\r\nd\r\n"},
     };
     int n = 0;
+    bool progressShown = false; // outlives the loop: the recorder calls back on later paints too
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string action = list("action" + std::to_string(++n), "A\r\nb\r\n");
@@ -362,7 +370,7 @@ TEST_F(OperationsTest, MergeAppendsTheReferenceListAndRemovesLaterDoublesWhenAsk
         loadReference(list("reference" + std::to_string(n), c.reference));
         choose("Option2");
         child<QCheckBox>("Check2")->setChecked(c.deleteDoubles);
-        bool progressShown = false;
+        progressShown = false;
         status.onShown = [&](const QString&) {
             progressShown = progressShown || child("ProgressBar1")->isVisible();
         };

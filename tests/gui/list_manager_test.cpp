@@ -168,7 +168,8 @@ TEST_F(ListManagerTest, EveryControlHasItsPlaceCaptionAndLook) {
     for (const int height : {3600, 5640, 6840, 8160}) {
         const int y = gui::twips(height);
         for (const int x : {gui::twips(120), gui::twips(4000), gui::twips(7920)}) {
-            EXPECT_EQ(image.pixel(x, y), manager->palette().color(QPalette::Dark).rgb()) << height << " " << x;
+            EXPECT_EQ(image.pixel(x, y), manager->palette().color(QPalette::Dark).rgb())
+                << height << " " << x;
             EXPECT_EQ(image.pixel(x, y + 1), manager->palette().color(QPalette::Light).rgb())
                 << height << " " << x;
         }
@@ -344,17 +345,26 @@ TEST_F(ListManagerTest, AnEmptyFileIsRefusedAndLeavesTheSideWithoutFile) {
     }
 }
 
-TEST_F(ListManagerTest, AFileThatCannotBeReadIsNamedAndTheSideKeepsItsList) {
+TEST_F(ListManagerTest, AFileThatCannotBeLoadedIsNamedAndTheSideKeepsItsList) {
     const std::string kept = list("kept", "a@x.com\r\nb@x.com\r\n");
     loadReference(kept);
     script().clear();
     const std::string gone = folder.file("gone - Extracted.txt");
     const std::string folderPath = folder.folder("folder - Extracted.txt");
-    for (const std::string& path : {gone, folderPath}) {
+    std::string tooLong;
+    for (int i = 0; i <= 1'000'000; ++i) {
+        tooLong += "a\r\n";
+    }
+    const std::string tooLongPath = list("long", tooLong);
+    for (const std::string& path : {gone, folderPath, tooLongPath}) {
         loadReference(path);
     }
     const std::vector<QString> shownMessages = messages();
-    ASSERT_EQ(shownMessages.size(), 2u);
+    ASSERT_EQ(shownMessages.size(), 3u);
+    EXPECT_EQ(shownMessages[2],
+              QStringLiteral("The list file ") + q(tooLongPath) +
+                  QStringLiteral(" holds more than 1,000,000 entries.\n\nThe List manager holds "
+                                 "at most 1,000,000 entries per list; nothing was loaded."));
     EXPECT_TRUE(shownMessages[0].startsWith(QStringLiteral("Cannot read ") + q(gone) + QStringLiteral(": ")))
         << shownMessages[0].toStdString();
     EXPECT_TRUE(shownMessages[1].startsWith(QStringLiteral("Cannot read ") + q(folderPath)))

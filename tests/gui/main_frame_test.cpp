@@ -2,6 +2,7 @@
 #include "gui/app/agreement_window.h"
 #include "gui/app/desktop_opener.h"
 #include "gui/app/main_frame.h"
+#include "gui/app/window_routes.h"
 #include "gui/common/busy_scope.h"
 #include "gui/common/escape_flag.h"
 #include "gui/common/label_button.h"
@@ -316,6 +317,43 @@ TEST_F(FrameTest, WindowCommandsGoToTheirOpeners) {
         item(*bare, name)->trigger();
     }
     EXPECT_TRUE(bare->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(FrameTest, TheProgramsWindowsOpenFromTheMenusAndCloseOnQuit) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    auto frame = makeFrame(gui::windowRoutes());
+    frame->start();
+    const auto openWindows = [&frame] {
+        QList<QWidget*> widgets;
+        for (QMdiSubWindow* child : frame->mdiArea()->subWindowList()) {
+            if (child->isVisible()) {
+                widgets.append(child->widget());
+            }
+        }
+        return widgets;
+    };
+    for (int i = 0; i < 3; ++i) {
+        item(*frame, "menuitem_listviewer2")->trigger();
+    }
+    EXPECT_EQ(openWindows().size(), 3) << "a new viewer every time";
+    item(*frame, "menuitem_listmanagerstart")->trigger();
+    item(*frame, "menuitem_listmanagerstart")->trigger();
+    item(*frame, "menuitem_orvane")->trigger();
+    item(*frame, "menuitem_orvane")->trigger();
+    EXPECT_EQ(openWindows().size(), 5) << "one List manager and one extraction window";
+    // The two extraction commands ask for their source at once.
+    m_prompter->cancelFile().cancelFolder();
+    item(*frame, "menuitem_extractfile")->trigger();
+    item(*frame, "menuitem_extractdirectory")->trigger();
+    EXPECT_TRUE(m_prompter->allAnswersUsed());
+    EXPECT_EQ(openWindows().size(), 5);
+
+    item(*frame, "menuitem_quit")->trigger();
+    settle();
+    EXPECT_TRUE(openWindows().isEmpty());
+    EXPECT_FALSE(frame->escapeWatcher().isInstalled());
+    EXPECT_EQ(m_quits, 1);
 }
 
 TEST_F(FrameTest, AboutDisablesTheCommandMenusUntilItCloses) {

@@ -376,6 +376,30 @@ TEST_F(ListManagerTest, AFileThatCannotBeLoadedIsNamedAndTheSideKeepsItsList) {
     EXPECT_TRUE(workspace.window().isEnabled());
 }
 
+TEST_F(ListManagerTest, EscapeStopsALoadAndTheSideKeepsItsList) {
+    const std::string kept = list("kept", "a@x.com\r\nb@x.com\r\n");
+    const std::string other = list("other", "c@x.com\r\n");
+    loadAction(kept);
+    script().clear();
+    // Escape once the load has begun as a job, which shows the hint.
+    PaintedTexts hint(child<QLabel>("PressEscape"));
+    bool pressed = false;
+    hint.onShown = [&](const QString&) {
+        pressed = true;
+        pressEscape();
+    };
+    loadAction(other);
+    releaseEscape();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Canceled by user.")});
+    EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Canceled by user."));
+    EXPECT_EQ(text("actionfilename"), q(kept));
+    EXPECT_EQ(shown("Actionlistlist").size(), 2u);
+    EXPECT_TRUE(child("PressEscape")->isHidden());
+    EXPECT_TRUE(workspace.window().isEnabled());
+    EXPECT_FALSE(gui::escapePressed);
+}
+
 TEST_F(ListManagerTest, TheChosenActionSetsTheOptionsPanel) {
     const std::string reference = list("reference", "a@x.com\r\nb@x.com\r\n");
     loadReference(reference);

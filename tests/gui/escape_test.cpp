@@ -28,21 +28,6 @@ using gui::escapePressed;
 using gui::EscapeWatcher;
 using gui::JobScope;
 
-class QtApplication : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "escape_test";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
-
 // A window with a hint label and a focused text box inside the stand-in frame, and the watcher the
 // frame installs at start-up.
 class EscapeFixture : public testing::Test {

@@ -48,21 +48,6 @@ using gui::ScaledProgressBar;
 using gui::twips;
 using gui::twipsRect;
 
-class QtApplication : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "extraction_window_test";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
-
 QString q(const std::string& text) {
     return QString::fromStdString(text);
 }

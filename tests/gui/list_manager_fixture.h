@@ -38,20 +38,6 @@ QT_END_NAMESPACE
 
 namespace orvane::test {
 
-class QtApplication : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "list_manager_test";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
 inline QString q(const std::string& text) {
     return QString::fromStdString(text);
 }

@@ -19,8 +19,6 @@ namespace {
 using gui::ListViewerWindow;
 using gui::MessageIcon;
 
-const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
-
 const QString kCanceled = QStringLiteral("Canceled by user.");
 const QString kPurgeClosing = QStringLiteral("Finished deleting referenced e-mail addresses.");
 const QString kMergeClosing = QStringLiteral("Finished merging files.");

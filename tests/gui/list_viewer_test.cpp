@@ -32,21 +32,6 @@ namespace {
 using gui::ListViewerWindow;
 using gui::MessageIcon;
 
-class QtApplication : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "list_viewer_test";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
-
 QString q(const std::string& text) {
     return QString::fromStdString(text);
 }

@@ -47,23 +47,6 @@ using gui::AgreementWindow;
 using gui::MainFrame;
 using gui::WindowOpeners;
 
-class QtApplication : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "main_frame_test";
-        static char* argv[] = {name, nullptr};
-        QStandardPaths::setTestModeEnabled(true);
-        m_app = std::make_unique<QApplication>(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
-
 class RecordingOpener final : public gui::DesktopOpener {
 public:
     explicit RecordingOpener(std::vector<QUrl>& opened, const bool& succeed)

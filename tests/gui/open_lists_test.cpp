@@ -33,21 +33,6 @@ using gui::ListHolders;
 using gui::ListHoldingWindow;
 using gui::ListViewerWindow;
 
-class QtApplication : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "open_lists_test";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
-
 // Stands in for the List manager: holds an action and a reference list as the real window will.
 class FakeListManager final : public QWidget, public ListHoldingWindow {
 public:

@@ -29,21 +29,6 @@ namespace {
 using gui::MessageIcon;
 using gui::QtPrompter;
 
-class QtApplication : public testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "qt_prompter_test";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtApplication);
-
 // The file names a converted filter lets through, read as Qt's file dialog reads a name filter: the
 // patterns are inside the last pair of parentheses, separated by blanks.
 std::vector<QString> shown(const QString& nameFilter, const std::vector<QString>& names) {

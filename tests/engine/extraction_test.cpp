@@ -183,7 +183,7 @@ TEST_F(ExtractionTest, OldDirectoryListIsReplacedOnlyWhenTheUserAgrees) {
     const ExtractionOutcome empty = extractAddresses(directory(m_folder.path()), yes);
     EXPECT_EQ(empty.status, ExtractionStatus::NoFiles);
     EXPECT_EQ(outcomeMessage(empty)->text,
-              "There are no files in the specified directory.\r\nPlease specify another directory.");
+              "There are no files in the specified directory.\nPlease specify another directory.");
 
     // Yes with another file: the old list is left out of the scan and replaced.
     m_folder.write("mail.txt", "new@example.com");
@@ -329,7 +329,7 @@ TEST_F(ExtractionTest, FlagsAnOldSplitBesideTheNewList) {
     EXPECT_EQ(notice->icon, MessageIcon::Information);
     EXPECT_EQ(notice->text,
               "An old split of the newly created Orvane list file exists already in the directory."
-              "\r\n\r\nPlease note that if you wish to use this split it needs to be updated through "
+              "\n\nPlease note that if you wish to use this split it needs to be updated through "
               "the List Manager.");
 }
 
@@ -377,7 +377,7 @@ TEST(ExtractionNames, SelectionsAndOutputPaths) {
     EXPECT_EQ(extractionModeFromText("Single file mode"), ExtractionMode::SingleFile);
     EXPECT_EQ(extractionModeFromText(""), ExtractionMode::None);
     EXPECT_EQ(proceedQuestion(ExtractionMode::Directory, 12),
-              "There are 12 files to be treated. Orvane will now\r\nstart extracting e-mails from the "
+              "There are 12 files to be treated. Orvane will now\nstart extracting e-mails from the "
               "desired folder. Proceed?");
     EXPECT_EQ(replaceQuestion("/a/Directory  - Extracted.txt"),
               "The file /a/Directory  - Extracted.txt already exists in this directory. Replace it?");

@@ -59,9 +59,8 @@ const QColor kIdleColour(0, 128, 0);
 const QColor kBusyColour(192, 64, 0);
 
 QString proceedDirectory(int files) {
-    return QStringLiteral(
-               "There are %1 files to be treated. Orvane will now\r\nstart extracting e-mails from "
-               "the desired folder. Proceed?")
+    return QStringLiteral("There are %1 files to be treated. Orvane will now\nstart extracting e-mails from "
+                          "the desired folder. Proceed?")
         .arg(files);
 }
 QString replaceQuestion(const std::string& output) {
@@ -667,9 +666,9 @@ TEST_F(ExtractionWindowTest, AFolderHoldingOnlyTheOldListIsRefusedOrLeftAtOnce) 
     click("Go");
     ASSERT_EQ(prompts().size(), 3u);
     EXPECT_EQ(prompts()[1].text, replaceQuestion(old));
-    EXPECT_EQ(prompts()[2].text,
-              QStringLiteral(
-                  "There are no files in the specified directory.\r\nPlease specify another directory."));
+    EXPECT_EQ(
+        prompts()[2].text,
+        QStringLiteral("There are no files in the specified directory.\nPlease specify another directory."));
     EXPECT_EQ(prompts()[2].icon, MessageIcon::None);
     expectIdle();
 
@@ -704,17 +703,15 @@ TEST_F(ExtractionWindowTest, ChecksBeforeTheJobShowTheirMessageAndLeaveTheLabels
              std::filesystem::remove(t.program.file("domains.ini"));
          },
          [](ExtractionWindowTest& t) {
-             return QStringLiteral(
-                        "The file domains.ini was not found. Please reinstall the Orvane.\r\n\r\n") +
+             return QStringLiteral("The file domains.ini was not found. Please reinstall the Orvane.\n\n") +
                     q(t.program.file("domains.ini")) + QStringLiteral(": No such file or directory");
          }},
         {"the folder no longer exists",
          [](ExtractionWindowTest& t) { t.chooseFolder(q(t.folder.file("gone"))); },
          [](ExtractionWindowTest& t) {
              return QStringLiteral("The directory ") + q(t.folder.file("gone")) +
-                    QStringLiteral(
-                        "/ cannot be listed: No such file or directory.\r\n\r\nPlease specify another "
-                        "directory.");
+                    QStringLiteral("/ cannot be listed: No such file or directory.\n\nPlease specify another "
+                                   "directory.");
          }},
     };
     openWindow();
@@ -807,7 +804,7 @@ TEST_F(ExtractionWindowTest, AFileThatCannotBeOpenedStopsTheWholeJob) {
     click("Go");
     workspace.script().onMessage({});
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], QStringLiteral("File not found error. Aborting.\r\n\r\n") + q(b) +
+    EXPECT_EQ(messages()[0], QStringLiteral("File not found error. Aborting.\n\n") + q(b) +
                                  QStringLiteral(": No such file or directory"));
     EXPECT_EQ(prompts().back().icon, MessageIcon::Warning);
     EXPECT_TRUE(idleDuringBox) << "the frame is enabled before the message";
@@ -825,10 +822,9 @@ TEST_F(ExtractionWindowTest, AListThatCannotBeWrittenIsReportedWithItsPathAndRea
     workspace.script().answerYes().answerYes();
     click("Go");
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0],
-              QStringLiteral("The output file ") + q(output) +
-                  QStringLiteral(" could not be written: Is a directory.\r\n\r\nNo output file "
-                                 "written; an existing file of that name is left as it was."));
+    EXPECT_EQ(messages()[0], QStringLiteral("The output file ") + q(output) +
+                                 QStringLiteral(" could not be written: Is a directory.\n\nNo output file "
+                                                "written; an existing file of that name is left as it was."));
     EXPECT_EQ(prompts().back().icon, MessageIcon::Warning);
     EXPECT_TRUE(text("results").isEmpty());
     EXPECT_FALSE(shown("wishtosee"));
@@ -849,7 +845,7 @@ TEST_F(ExtractionWindowTest, AnUnreadableFileStopsTheWholeJob) {
     click("Go");
     std::filesystem::permissions(b, std::filesystem::perms::owner_all);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], QStringLiteral("File not found error. Aborting.\r\n\r\n") + q(b) +
+    EXPECT_EQ(messages()[0], QStringLiteral("File not found error. Aborting.\n\n") + q(b) +
                                  QStringLiteral(": Permission denied"));
     EXPECT_FALSE(fileExists(folder.file("Directory  - Extracted.txt")));
     expectIdle();
@@ -872,7 +868,7 @@ TEST_F(ExtractionWindowTest, AnOldSplitBesideTheNewListIsNotedOnceTheWindowIsIdl
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0],
               QStringLiteral("An old split of the newly created Orvane list file exists already in "
-                             "the directory.\r\n\r\nPlease note that if you wish to use this split "
+                             "the directory.\n\nPlease note that if you wish to use this split "
                              "it needs to be updated through the List Manager."));
     EXPECT_EQ(prompts().back().icon, MessageIcon::Information);
     EXPECT_TRUE(idleDuringNotice);

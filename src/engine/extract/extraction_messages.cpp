@@ -6,12 +6,12 @@ namespace orvane {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kLineBreak = "\n";
 
 std::string twoSentences(std::string_view first, std::string_view second) {
     std::string text(first);
-    text += kCrLf;
-    text += kCrLf;
+    text += kLineBreak;
+    text += kLineBreak;
     text += second;
     return text;
 }
@@ -54,7 +54,7 @@ std::string replaceQuestion(std::string_view outputPath) {
 std::string proceedQuestion(ExtractionMode mode, std::size_t fileCount) {
     if (mode == ExtractionMode::Directory) {
         return "There are " + std::to_string(fileCount) + " files to be treated. Orvane will now" +
-               std::string(kCrLf) + "start extracting e-mails from the desired folder. Proceed?";
+               std::string(kLineBreak) + "start extracting e-mails from the desired folder. Proceed?";
     }
     return "The Orvane will now start extracting files. Proceed?";
 }
@@ -141,7 +141,8 @@ std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome) {
                          "Please specify another directory."));
     case ExtractionStatus::NoFiles:
         return UserMessage{MessageIcon::None, "There are no files in the specified directory." +
-                                                  std::string(kCrLf) + "Please specify another directory."};
+                                                  std::string(kLineBreak) +
+                                                  "Please specify another directory."};
     case ExtractionStatus::TooManyFiles:
         return warning(twoSentences("The specified directory holds more than " +
                                         withThousands(outcome.limit) + " files.",

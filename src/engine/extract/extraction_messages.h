@@ -9,7 +9,7 @@
 namespace orvane {
 
 // Every text the extraction job shows, in one place, so the extraction window and orvane-cli use the
-// same words. Two-sentence messages hold CR LF, CR LF between the sentences.
+// same words. A line break is "\n"; two sentences are separated by an empty line.
 
 enum class MessageIcon { None, Warning, Information, Stop };
 
@@ -28,7 +28,7 @@ struct LabelTexts {
 // "The file <path> already exists in this directory. Replace it?"
 std::string replaceQuestion(std::string_view outputPath);
 // Single-file mode: "The Orvane will now start extracting files. Proceed?"; directory mode:
-// "There are <N> files to be treated. Orvane will now" CR LF "start extracting e-mails from the
+// "There are <N> files to be treated. Orvane will now" line break "start extracting e-mails from the
 // desired folder. Proceed?"
 std::string proceedQuestion(ExtractionMode mode, std::size_t fileCount);
 

@@ -12,7 +12,7 @@ namespace orvane::gui {
 
 namespace {
 
-const QString kParagraph = QStringLiteral("\r\n\r\n");
+const QString kParagraph = QStringLiteral("\n\n");
 
 } // namespace
 

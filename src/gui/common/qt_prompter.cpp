@@ -57,7 +57,7 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// Messages carry Windows line ends (CR LF); a label wants plain LF.
+// Messages break lines with LF; a CR LF or a lone CR that reaches a box is shown as a line break too.
 QString displayText(const QString& text) {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));

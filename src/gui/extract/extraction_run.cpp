@@ -100,7 +100,7 @@ ExtractionOutcome ExtractionRun::extract(const ExtractionRequest& request) {
         m_job->end();
     }
     showMessage(UserMessage{orvane::MessageIcon::Warning,
-                            "The extraction stopped: " + reason + ".\r\n\r\nNo output file written."});
+                            "The extraction stopped: " + reason + ".\n\nNo output file written."});
     m_failureShown = true;
     return outcome;
 }
@@ -206,7 +206,7 @@ void ExtractionRun::showOutcome(const ExtractionOutcome& outcome) {
             m_job->end();
         }
         if (showsDetail(outcome.status) && outcome.error) {
-            message->text += "\r\n\r\n" + outcomeDetail(outcome);
+            message->text += "\n\n" + outcomeDetail(outcome);
         }
         showMessage(*message);
         if (m_job) {

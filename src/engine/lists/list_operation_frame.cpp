@@ -132,6 +132,18 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
     return list;
 }
 
+std::optional<EntryTable> ListOperationFrame::loadTable(ListOperationStage stage, const std::string& path,
+                                                        std::string_view what) {
+    m_observer.stageStarted(stage, 0);
+    auto list = load(path, true, 0, kOperationTableCapacity, what, capacityReason("it holds"));
+    if (!list) {
+        return std::nullopt;
+    }
+    EntryTable table;
+    table.append(std::move(*list));
+    return table;
+}
+
 // The pairwise duplicate purge marked every later copy of an entry; keeping the first occurrence in
 // a set gives the same marks in one pass. An entry "N" is left to the save, which never writes it.
 bool ListOperationFrame::purgeDoubles(EntryTable& table) {

@@ -31,6 +31,11 @@ public:
     std::optional<ListContents> load(const std::string& path, bool lowerCase, std::uint64_t numberOffset,
                                      std::size_t capacity, std::string_view what,
                                      std::string_view capacityReason);
+    // Starts `stage` and loads one list lower-cased into a table of its own, within the whole
+    // capacity: the action list of every rewriting operation, the reference list of the purge.
+    // Nothing when it did not load: stopped() says why.
+    std::optional<EntryTable> loadTable(ListOperationStage stage, const std::string& path,
+                                        std::string_view what);
 
     // Asks the observer to go on; false records the cancel.
     bool step(std::uint64_t value);

@@ -8,14 +8,11 @@ ListOperationResult mergeLists(const std::string& actionPath, const std::string&
     if (const auto refusal = checkReferenceChoice(actionPath, referencePath)) {
         return frame.refused(*refusal);
     }
-    observer.stageStarted(ListOperationStage::LoadingActionList, 0);
-    auto action =
-        frame.load(actionPath, true, 0, kOperationTableCapacity, "action list", capacityReason("it holds"));
+    auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");
     if (!action) {
         return frame.stopped();
     }
-    EntryTable table;
-    table.append(std::move(*action));
+    EntryTable table = std::move(*action);
 
     // The reference entries follow the action entries, in their own letter case; both lists share
     // the one table's capacity, and the running count goes on from the action count.

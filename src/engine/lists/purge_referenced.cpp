@@ -10,14 +10,12 @@ namespace {
 // entries gives the same marks with one lookup per action entry. The reference list and its set
 // are gone when this returns, before the action list is saved. False when it stopped.
 bool markReferenced(const std::string& referencePath, EntryTable& table, ListOperationFrame& frame) {
-    frame.observer().stageStarted(ListOperationStage::LoadingReferenceList, 0);
-    auto referenceList = frame.load(referencePath, true, 0, kOperationTableCapacity, "reference list",
-                                    capacityReason("it holds"));
-    if (!referenceList) {
+    auto referenceTable =
+        frame.loadTable(ListOperationStage::LoadingReferenceList, referencePath, "reference list");
+    if (!referenceTable) {
         return false;
     }
-    EntryTable reference;
-    reference.append(std::move(*referenceList));
+    EntryTable reference = std::move(*referenceTable);
     const std::size_t referenceCount = reference.size();
     EntrySet referenced(reference, referenceCount);
     const bool built =
@@ -48,14 +46,11 @@ ListOperationResult purgeReferenced(const std::string& actionPath, const std::st
         return frame.refused(*refusal);
     }
 
-    observer.stageStarted(ListOperationStage::LoadingActionList, 0);
-    auto action =
-        frame.load(actionPath, true, 0, kOperationTableCapacity, "action list", capacityReason("it holds"));
+    auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");
     if (!action) {
         return frame.stopped();
     }
-    EntryTable table;
-    table.append(std::move(*action));
+    EntryTable table = std::move(*action);
 
     if (!markReferenced(referencePath, table, frame)) {
         return frame.stopped();

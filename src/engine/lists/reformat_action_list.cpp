@@ -5,14 +5,11 @@ namespace orvane {
 ListOperationResult reformatActionList(const std::string& actionPath, const ListOperationOptions& options,
                                        ListOperationObserver& observer) {
     ListOperationFrame frame(ListOperation::Reformat, actionPath, options, observer);
-    observer.stageStarted(ListOperationStage::LoadingActionList, 0);
-    auto action =
-        frame.load(actionPath, true, 0, kOperationTableCapacity, "action list", capacityReason("it holds"));
+    auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");
     if (!action) {
         return frame.stopped();
     }
-    EntryTable table;
-    table.append(std::move(*action));
+    EntryTable table = std::move(*action);
     if (options.deleteDoubles && !frame.purgeDoubles(table)) {
         return frame.stopped();
     }

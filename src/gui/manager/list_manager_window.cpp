@@ -8,6 +8,7 @@
 #include "gui/common/prompter.h"
 #include "gui/common/twips.h"
 #include "gui/common/workspace.h"
+#include "gui/lists/list_file_changes.h"
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_list_messages.h"
 #include "gui/lists/open_lists.h"
@@ -23,7 +24,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QIcon>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -34,8 +34,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace orvane::gui {
 
@@ -93,23 +91,6 @@ void setUnderlined(QLabel* label) {
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-}
-
-// Marks (1) of the selected rows of `view`, and their number.
-std::vector<char> selectedRows(const QListView& view, std::size_t rows, std::size_t& selectedCount) {
-    std::vector<char> marks(rows, 0);
-    const QItemSelection selection = view.selectionModel()->selection();
-    for (const QItemSelectionRange& range : selection) {
-        if (!range.isValid() || range.parent().isValid()) {
-            continue;
-        }
-        const auto first = static_cast<std::size_t>(std::max(range.top(), 0));
-        const auto last = std::min(static_cast<std::size_t>(range.bottom()) + 1, marks.size());
-        std::fill(marks.begin() + static_cast<std::ptrdiff_t>(std::min(first, last)),
-                  marks.begin() + static_cast<std::ptrdiff_t>(last), char(1));
-    }
-    selectedCount = static_cast<std::size_t>(std::count(marks.begin(), marks.end(), char(1)));
-    return marks;
 }
 
 // Set while a command works as a job (the frame disabled): the window does not close meanwhile.
@@ -217,29 +198,68 @@ LabelButton* ListManagerWindow::labelButton(const char* name, const QString& cap
     return button;
 }
 
-void ListManagerWindow::buildActionSide() {
-    const QString tip = QStringLiteral("This is the action list where all the changes will be applied.");
-    heading("Label3", QStringLiteral(" Action list"), twipsRect(240, 240, 1335, 255), kActionHeading)
-        ->setToolTip(tip);
+// Where one side's controls go and what they are called; the two sides differ only in these.
+struct ListManagerWindow::SideLayout {
+    const char* headingName;
+    QString headingCaption;
+    QColor headingColour;
+    QString toolTip; // of the heading and the list
+    int leftTwips;   // of the heading, the count, the list and the separator label
+    const char* countName;
+    const char* listName;
+    QAbstractItemView::SelectionMode selection;
+    const char* separatorName;
+    const char* pathName;
+    QRect pathPlace; // the path caption in the footer
+};
+
+// The heading, count label, list, separator label and footer path caption of one side, tied
+// together in its ListSide. The side's commands are added by the caller.
+std::unique_ptr<ListSide> ListManagerWindow::buildSide(const SideLayout& layout, SortedListModel* model,
+                                                       QListView*& list) {
+    const int left = layout.leftTwips;
+    heading(layout.headingName, layout.headingCaption, twipsRect(left, 240, 1335, 255), layout.headingColour)
+        ->setToolTip(layout.toolTip);
 
     auto* count = new QLabel(this);
-    count->setObjectName(QStringLiteral("entriesaction"));
-    count->setGeometry(twipsRect(240, 600, 2805, 195));
+    count->setObjectName(QLatin1String(layout.countName));
+    count->setGeometry(twipsRect(left, 600, 2805, 195));
     setUnderlined(count);
 
-    m_actionList = new QListView(this);
-    m_actionList->setObjectName(QStringLiteral("Actionlistlist"));
-    m_actionList->setGeometry(twipsRect(240, 840, 3615, 1815));
-    m_actionList->setToolTip(tip);
-    m_actionList->setModel(m_actionModel);
-    m_actionList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_actionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_actionList->setUniformItemSizes(true);
+    list = new QListView(this);
+    list->setObjectName(QLatin1String(layout.listName));
+    list->setGeometry(twipsRect(left, 840, 3615, 1815));
+    list->setToolTip(layout.toolTip);
+    list->setModel(model);
+    list->setSelectionMode(layout.selection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setUniformItemSizes(true);
 
     auto* separator = new QLabel(this);
-    separator->setObjectName(QStringLiteral("Label11"));
-    separator->setGeometry(twipsRect(240, 2760, 1935, 255));
+    separator->setObjectName(QLatin1String(layout.separatorName));
+    separator->setGeometry(twipsRect(left, 2760, 1935, 255));
     setUnderlined(separator);
+
+    auto* path = new QLabel(this);
+    path->setObjectName(QLatin1String(layout.pathName));
+    path->setGeometry(layout.pathPlace);
+    return std::make_unique<ListSide>(path, list, model, count, separator);
+}
+
+void ListManagerWindow::buildActionSide() {
+    m_action = buildSide(
+        {.headingName = "Label3",
+         .headingCaption = QStringLiteral(" Action list"),
+         .headingColour = kActionHeading,
+         .toolTip = QStringLiteral("This is the action list where all the changes will be applied."),
+         .leftTwips = 240,
+         .countName = "entriesaction",
+         .listName = "Actionlistlist",
+         .selection = QAbstractItemView::ExtendedSelection,
+         .separatorName = "Label11",
+         .pathName = "actionfilename",
+         .pathPlace = twipsRect(1800, 8280, 6135, 255)},
+        m_actionModel, m_actionList);
 
     const QFont small = smallSerifFont();
     LabelButton* deleteItems =
@@ -261,37 +281,23 @@ void ListManagerWindow::buildActionSide() {
     connect(unselect, &LabelButton::clicked, this, &ListManagerWindow::unselectItems);
     connect(deleteList, &LabelButton::clicked, this, &ListManagerWindow::deleteActionList);
     connect(load, &LabelButton::clicked, this, &ListManagerWindow::loadActionList);
-
-    auto* path = new QLabel(this);
-    path->setObjectName(QStringLiteral("actionfilename"));
-    path->setGeometry(twipsRect(1800, 8280, 6135, 255));
-    m_action = std::make_unique<ListSide>(path, m_actionList, m_actionModel, count, separator);
 }
 
 void ListManagerWindow::buildReferenceSide() {
-    const QString tip = QStringLiteral(
-        "This is the reference list used to define the action. No changes will affect this list.");
-    heading("Label5", QStringLiteral(" Reference list"), twipsRect(4200, 240, 1335, 255), kReferenceHeading)
-        ->setToolTip(tip);
-
-    auto* count = new QLabel(this);
-    count->setObjectName(QStringLiteral("entriesreference"));
-    count->setGeometry(twipsRect(4200, 600, 2805, 195));
-    setUnderlined(count);
-
-    m_referenceList = new QListView(this);
-    m_referenceList->setObjectName(QStringLiteral("Referencelistlist"));
-    m_referenceList->setGeometry(twipsRect(4200, 840, 3615, 1815));
-    m_referenceList->setToolTip(tip);
-    m_referenceList->setModel(m_referenceModel);
-    m_referenceList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_referenceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_referenceList->setUniformItemSizes(true);
-
-    auto* separator = new QLabel(this);
-    separator->setObjectName(QStringLiteral("Label12"));
-    separator->setGeometry(twipsRect(4200, 2760, 1935, 255));
-    setUnderlined(separator);
+    m_reference = buildSide(
+        {.headingName = "Label5",
+         .headingCaption = QStringLiteral(" Reference list"),
+         .headingColour = kReferenceHeading,
+         .toolTip = QStringLiteral(
+             "This is the reference list used to define the action. No changes will affect this list."),
+         .leftTwips = 4200,
+         .countName = "entriesreference",
+         .listName = "Referencelistlist",
+         .selection = QAbstractItemView::SingleSelection,
+         .separatorName = "Label12",
+         .pathName = "referencefilename",
+         .pathPlace = twipsRect(1800, 8520, 6255, 255)},
+        m_referenceModel, m_referenceList);
 
     m_loadReference = labelButton("Label2", QStringLiteral("Load reference list"),
                                   twipsRect(4200, 3240, 1575, 255), QStringLiteral("Select reference list"));
@@ -301,11 +307,6 @@ void ListManagerWindow::buildReferenceSide() {
     m_deleteReference->setFont(smallSerifFont());
     connect(m_loadReference, &LabelButton::clicked, this, &ListManagerWindow::loadReferenceList);
     connect(m_deleteReference, &LabelButton::clicked, this, &ListManagerWindow::deleteReferenceList);
-
-    auto* path = new QLabel(this);
-    path->setObjectName(QStringLiteral("referencefilename"));
-    path->setGeometry(twipsRect(1800, 8520, 6255, 255));
-    m_reference = std::make_unique<ListSide>(path, m_referenceList, m_referenceModel, count, separator);
 }
 
 void ListManagerWindow::buildActionSection() {
@@ -639,17 +640,8 @@ void ListManagerWindow::deleteItems() {
     }
 
     // The file is rewritten before the list changes, so a failed write leaves both as they were.
-    const std::string fileSystemPath = toFileSystemPath(path);
-    if (!isRegularFile(fileSystemPath)) {
-        prompter.message(QStringLiteral("Cannot rewrite ") + path +
-                             QStringLiteral(": the file no longer exists"),
-                         MessageIcon::Warning);
-        return;
-    }
     const ListSeparator separator = separatorFromDisplayText(m_action->separatorText().toStdString());
-    if (const std::optional<FileError> error =
-            writeListFile(fileSystemPath, model.formatRemaining(marks, separator))) {
-        prompter.message(fromFileSystemPath(error->describe("Cannot rewrite")), MessageIcon::Warning);
+    if (!rewriteListFile(prompter, path, model.formatRemaining(marks, separator))) {
         return;
     }
     model.removeMarked(marks);
@@ -685,18 +677,7 @@ void ListManagerWindow::deleteList(Side side) {
             twoSentences(QStringLiteral("Are you sure you want to permanently delete this file:"), path))) {
         return;
     }
-    const std::string fileSystemPath = toFileSystemPath(path);
-    std::error_code error;
-    if (!isRegularFile(fileSystemPath)) {
-        prompter.message(QStringLiteral("Cannot delete ") + path +
-                             QStringLiteral(": the file no longer exists"),
-                         MessageIcon::Warning);
-        return;
-    }
-    if (!std::filesystem::remove(std::filesystem::path(fileSystemPath), error) || error) {
-        const FileError failure{fileSystemPath,
-                                error ? error.message() : std::string("the file no longer exists")};
-        prompter.message(fromFileSystemPath(failure.describe("Cannot delete")), MessageIcon::Warning);
+    if (!removeListFile(prompter, path)) {
         return;
     }
     own.clear();

@@ -66,9 +66,11 @@ protected:
 
 private:
     enum class Side { Action, Reference };
+    struct SideLayout;
 
     void buildActionSide();
     void buildReferenceSide();
+    std::unique_ptr<ListSide> buildSide(const SideLayout& layout, SortedListModel* model, QListView*& list);
     void buildActionSection();
     void buildOptionsSection();
     void buildStatusSection();

@@ -6,6 +6,7 @@
 #include "gui/common/prompter.h"
 #include "gui/common/twips.h"
 #include "gui/common/workspace.h"
+#include "gui/lists/list_file_changes.h"
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_list_messages.h"
 #include "gui/lists/open_lists.h"
@@ -13,7 +14,6 @@
 
 #include <QGroupBox>
 #include <QIcon>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMdiArea>
@@ -21,8 +21,6 @@
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace orvane::gui {
 
@@ -56,10 +54,6 @@ QString groupedNumber(std::size_t value) {
         digits.insert(at, QLatin1Char(','));
     }
     return digits;
-}
-
-QString noSuchFile(const QString& what, const QString& path) {
-    return what + QLatin1Char(' ') + path + QStringLiteral(": the file no longer exists");
 }
 
 } // namespace
@@ -242,22 +236,6 @@ void ListViewerWindow::selectListFile() {
     m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
 }
 
-std::vector<char> ListViewerWindow::selectedRows(std::size_t& selectedCount) const {
-    std::vector<char> marks(m_model->entryCount(), 0);
-    const QItemSelection selection = m_resultsText->selectionModel()->selection();
-    for (const QItemSelectionRange& range : selection) {
-        if (!range.isValid() || range.parent().isValid()) {
-            continue;
-        }
-        const auto first = static_cast<std::size_t>(std::max(range.top(), 0));
-        const auto last = std::min(static_cast<std::size_t>(range.bottom()) + 1, marks.size());
-        std::fill(marks.begin() + static_cast<std::ptrdiff_t>(std::min(first, last)),
-                  marks.begin() + static_cast<std::ptrdiff_t>(last), char(1));
-    }
-    selectedCount = static_cast<std::size_t>(std::count(marks.begin(), marks.end(), char(1)));
-    return marks;
-}
-
 void ListViewerWindow::deleteItems() {
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
@@ -266,7 +244,7 @@ void ListViewerWindow::deleteItems() {
         return;
     }
     std::size_t selected = 0;
-    const std::vector<char> marks = selectedRows(selected);
+    const std::vector<char> marks = selectedRows(*m_resultsText, m_model->entryCount(), selected);
     if (selected == m_model->entryCount()) {
         prompter.message(twoSentences(QStringLiteral("You have selected all items in the list."),
                                       QStringLiteral("Unselect at least 1 item, or delete the entire list "
@@ -290,15 +268,8 @@ void ListViewerWindow::deleteItems() {
     }
 
     // The file is rewritten before the list changes, so a failed write leaves both as they were.
-    const std::string fileSystemPath = toFileSystemPath(path);
-    if (!isRegularFile(fileSystemPath)) {
-        prompter.message(noSuchFile(QStringLiteral("Cannot rewrite"), path), MessageIcon::Warning);
-        return;
-    }
     const ListSeparator separator = separatorFromDisplayText(m_separatorLabel->text().toStdString());
-    const std::string bytes = m_model->formatRemaining(marks, separator);
-    if (const std::optional<FileError> error = writeListFile(fileSystemPath, bytes)) {
-        prompter.message(fromEngineText(error->describe("Cannot rewrite")), MessageIcon::Warning);
+    if (!rewriteListFile(prompter, path, m_model->formatRemaining(marks, separator))) {
         return;
     }
     m_model->removeMarked(marks);
@@ -333,16 +304,7 @@ void ListViewerWindow::deleteListFile() {
             twoSentences(QStringLiteral("Are you sure you want to permanently delete this file:"), path))) {
         return;
     }
-    const std::string fileSystemPath = toFileSystemPath(path);
-    if (!isRegularFile(fileSystemPath)) {
-        prompter.message(noSuchFile(QStringLiteral("Cannot delete"), path), MessageIcon::Warning);
-        return;
-    }
-    std::error_code error;
-    if (!std::filesystem::remove(std::filesystem::path(fileSystemPath), error) || error) {
-        const FileError failure{fileSystemPath,
-                                error ? error.message() : std::string("the file no longer exists")};
-        prompter.message(fromEngineText(failure.describe("Cannot delete")), MessageIcon::Warning);
+    if (!removeListFile(prompter, path)) {
         return;
     }
     showNoFile();

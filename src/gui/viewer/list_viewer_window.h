@@ -78,7 +78,6 @@ private:
     void showNoFile();
     void showList(const QString& path, ListContents list);
     void setHeldPath(const QString& path);
-    std::vector<char> selectedRows(std::size_t& selectedCount) const;
     void layoutFor(int widthTwips, int heightTwips);
 
     Workspace& m_workspace;

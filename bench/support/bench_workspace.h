@@ -1,6 +1,7 @@
 #pragma once
 
-#include "gui/common/prompter.h"
+#include "answering_prompter.h"
+
 #include "gui/common/workspace.h"
 
 #include <QMainWindow>
@@ -8,20 +9,6 @@
 class QMdiArea;
 
 namespace orvane::bench {
-
-// A prompter for unattended runs: every question is answered Yes, the file dialog returns the path
-// set beforehand, and every message box is printed (a benchmark that shows one has gone wrong).
-class AnsweringPrompter final : public gui::Prompter {
-public:
-    QString nextFile;
-    int messages = 0;
-
-    void message(const QString& text, gui::MessageIcon icon) override;
-    bool askYesNo(const QString& text) override;
-    std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
-                                    const QString& folder) override;
-    std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
-};
 
 // A bare frame: a main window with an MDI area and a status text.
 class BenchWorkspace final : public gui::Workspace {

@@ -9,13 +9,13 @@
 
 namespace orvane::bench {
 
-// A prompter for unattended runs of the extraction window: every question is answered Yes, the file
-// dialog and the folder browser return the paths set beforehand, and every message box is counted,
-// timed and printed (in a benchmark only the cancel report is expected).
+// A prompter for unattended runs: every question is answered Yes, the file dialog and the folder
+// browser return the paths set beforehand (the browser is cancelled while none is set), and every
+// message box is counted, timed and printed (a benchmark expects none, or only a cancel report).
 class AnsweringPrompter final : public gui::Prompter {
 public:
     QString nextFile;
-    QString nextFolder;
+    std::optional<QString> nextFolder;
     int messages = 0;
     std::optional<std::chrono::steady_clock::time_point> lastMessageAt;
 

@@ -4,6 +4,7 @@
 #include "engine/lists/list_file.h"
 #include "gui/common/prompter.h"
 #include "gui/lists/list_text.h"
+#include "gui/lists/open_list_messages.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
@@ -51,7 +52,11 @@ bool rewriteListFile(Prompter& prompter, const QString& path, const std::string&
     return true;
 }
 
-bool removeListFile(Prompter& prompter, const QString& path) {
+bool confirmAndRemoveListFile(Prompter& prompter, const QString& path) {
+    if (!prompter.askYesNo(
+            twoSentences(QStringLiteral("Are you sure you want to permanently delete this file:"), path))) {
+        return false;
+    }
     const std::string fileSystemPath = toFileSystemPath(path);
     if (!isRegularFile(fileSystemPath)) {
         prompter.message(noSuchFile(QStringLiteral("Cannot delete"), path), MessageIcon::Warning);

@@ -23,8 +23,8 @@ std::vector<char> selectedRows(const QListView& view, std::size_t rows, std::siz
 // False, after telling the user why, when it is gone or cannot be written.
 bool rewriteListFile(Prompter& prompter, const QString& path, const std::string& bytes);
 
-// Deletes the list file at `path`. False, after telling the user why, when it is gone or cannot be
-// deleted.
-bool removeListFile(Prompter& prompter, const QString& path);
+// Asks whether to delete the list file at `path` for good, and deletes it. False when the user says
+// No, or (after telling the user why) when it is gone or cannot be deleted.
+bool confirmAndRemoveListFile(Prompter& prompter, const QString& path);
 
 } // namespace orvane::gui

@@ -673,11 +673,7 @@ void ListManagerWindow::deleteList(Side side) {
                          MessageIcon::None);
         return;
     }
-    if (!prompter.askYesNo(
-            twoSentences(QStringLiteral("Are you sure you want to permanently delete this file:"), path))) {
-        return;
-    }
-    if (!removeListFile(prompter, path)) {
+    if (!confirmAndRemoveListFile(prompter, path)) {
         return;
     }
     own.clear();

@@ -300,11 +300,7 @@ void ListViewerWindow::deleteListFile() {
                              findOpenList(m_workspace, path, false))) {
         return;
     }
-    if (!prompter.askYesNo(
-            twoSentences(QStringLiteral("Are you sure you want to permanently delete this file:"), path))) {
-        return;
-    }
-    if (!removeListFile(prompter, path)) {
+    if (!confirmAndRemoveListFile(prompter, path)) {
         return;
     }
     showNoFile();

@@ -67,15 +67,35 @@ void expectSavedAndReloaded(const ListOperationResult& result, const std::string
     EXPECT_EQ(result.reloaded.separator(), expected.separator());
 }
 
+enum class Op { Purge, Merge, Reformat };
+
+ListOperationResult runOperation(Op op, const Lists& lists, const ListOperationOptions& options,
+                                 ListOperationObserver& observer) {
+    switch (op) {
+    case Op::Purge:
+        return purgeReferenced(lists.action, lists.reference, options, observer);
+    case Op::Merge:
+        return mergeLists(lists.action, lists.reference, options, observer);
+    case Op::Reformat:
+        break;
+    }
+    return reformatActionList(lists.action, options, observer);
+}
+
+// Runs `op` on the case's lists: the action list is saved and loaded back as the case says, and the
+// window is told `message`.
+void expectOperationSaves(Op op, const OperationCase& c, const std::string& message) {
+    Lists lists(c.action, c.reference);
+    ListOperationObserver quiet;
+    const auto result = runOperation(op, lists, c.options, quiet);
+    expectSavedAndReloaded(result, lists.action, c.saved);
+    EXPECT_EQ(result.message, message);
+}
+
 class Purge : public testing::TestWithParam<OperationCase> {};
 
 TEST_P(Purge, RemovesEveryReferencedEntry) {
-    const OperationCase& c = GetParam();
-    Lists lists(c.action, c.reference);
-    ListOperationObserver quiet;
-    const auto result = purgeReferenced(lists.action, lists.reference, c.options, quiet);
-    expectSavedAndReloaded(result, lists.action, c.saved);
-    EXPECT_EQ(result.message, "Finished deleting referenced e-mail addresses.");
+    expectOperationSaves(Op::Purge, GetParam(), "Finished deleting referenced e-mail addresses.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,12 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 class Merge : public testing::TestWithParam<OperationCase> {};
 
 TEST_P(Merge, AppendsTheReferenceList) {
-    const OperationCase& c = GetParam();
-    Lists lists(c.action, c.reference);
-    ListOperationObserver quiet;
-    const auto result = mergeLists(lists.action, lists.reference, c.options, quiet);
-    expectSavedAndReloaded(result, lists.action, c.saved);
-    EXPECT_EQ(result.message, "Finished merging files.");
+    expectOperationSaves(Op::Merge, GetParam(), "Finished merging files.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,12 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 class Reformat : public testing::TestWithParam<OperationCase> {};
 
 TEST_P(Reformat, RewritesTheActionList) {
-    const OperationCase& c = GetParam();
-    Lists lists(c.action);
-    ListOperationObserver quiet;
-    const auto result = reformatActionList(lists.action, c.options, quiet);
-    expectSavedAndReloaded(result, lists.action, c.saved);
-    EXPECT_EQ(result.message, "Finished.");
+    expectOperationSaves(Op::Reformat, GetParam(), "Finished.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reformat,
@@ -238,21 +248,6 @@ TEST(ListOperations, BackupIsTheFileAsItWasBeforeTheSave) {
     ASSERT_EQ(selfResult.outcome, Outcome::Done);
     EXPECT_TRUE(selfResult.backupPath.empty());
     EXPECT_EQ(test::readFile(self), "a\r\n");
-}
-
-enum class Op { Purge, Merge, Reformat };
-
-ListOperationResult runOperation(Op op, const Lists& lists, const ListOperationOptions& options,
-                                 ListOperationObserver& observer) {
-    switch (op) {
-    case Op::Purge:
-        return purgeReferenced(lists.action, lists.reference, options, observer);
-    case Op::Merge:
-        return mergeLists(lists.action, lists.reference, options, observer);
-    case Op::Reformat:
-        break;
-    }
-    return reformatActionList(lists.action, options, observer);
 }
 
 TEST(ListOperations, CancelChangesNoFile) {

@@ -46,7 +46,7 @@ std::string_view pressEscapeText();
 std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome);
 // results / results2 after the job.
 LabelTexts outcomeLabels(const ExtractionOutcome& outcome);
-// The path and reason behind a failure ("<path>: <reason>"), empty when there is none. The Part's
+// The path and reason behind a failure ("<path>: <reason>"), empty when there is none. The job's
 // fixed texts ("File not found error. Aborting.") do not carry it; a caller may show it beneath.
 std::string outcomeDetail(const ExtractionOutcome& outcome);
 // The information box after a written list whose old split lies beside it; nullopt otherwise.

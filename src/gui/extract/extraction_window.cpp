@@ -1,4 +1,5 @@
 #include "gui/extract/extraction_window.h"
+#include "gui/common/child_window.h"
 
 #include "engine/lists/list_file.h"
 #include "gui/common/busy_scope.h"
@@ -404,11 +405,7 @@ void ExtractionWindow::declineOutput() {
 }
 
 void ExtractionWindow::closeWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->close();
-    } else {
-        close();
-    }
+    closeChildWindow(*this);
 }
 
 void ExtractionWindow::closeEvent(QCloseEvent* event) {

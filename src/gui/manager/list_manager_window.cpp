@@ -1,4 +1,5 @@
 #include "gui/manager/list_manager_window.h"
+#include "gui/common/child_window.h"
 
 #include "engine/common/file_io.h"
 #include "engine/lists/list_operation_frame.h"
@@ -712,11 +713,7 @@ void ListManagerWindow::skipSplitFiles() {
 }
 
 void ListManagerWindow::done() {
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        window->close();
-    } else {
-        close();
-    }
+    closeChildWindow(*this);
 }
 
 void ListManagerWindow::paintEvent(QPaintEvent* event) {

@@ -1,4 +1,5 @@
 #include "gui/viewer/list_viewer_window.h"
+#include "gui/common/child_window.h"
 
 #include "engine/common/file_io.h"
 #include "gui/common/busy_scope.h"
@@ -307,11 +308,7 @@ void ListViewerWindow::deleteListFile() {
 }
 
 void ListViewerWindow::done() {
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        window->close();
-    } else {
-        close();
-    }
+    closeChildWindow(*this);
 }
 
 void ListViewerWindow::resizeEvent(QResizeEvent* event) {

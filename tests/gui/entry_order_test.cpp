@@ -2,8 +2,8 @@
 // lists long enough that sorted runs are merged, and a stop asked for between slices.
 
 #include "engine/common/codepage.h"
+#include "engine/lists/entry_order.h"
 #include "engine/lists/list_file.h"
-#include "gui/manager/entry_order.h"
 #include "gui/viewer/sorted_list_model.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ TEST(EntryOrder, SortsLikeTheViewerWithoutRegardToCaseTiesByBytesThenFileOrder) 
         SCOPED_TRACE(count);
         const ListContents list = parseList(awkwardList(count));
         std::size_t calls = 0;
-        const auto order = gui::sortedEntryOrder(list, [&calls] {
+        const auto order = sortedEntryOrder(list, [&calls] {
             ++calls;
             return true;
         });
@@ -81,7 +81,7 @@ TEST(EntryOrder, StopsWhenAskedBetweenSlices) {
     const ListContents list = parseList(awkwardList(200'000));
     for (const std::size_t stopAt : {std::size_t(1), std::size_t(5), std::size_t(20)}) {
         std::size_t calls = 0;
-        const auto order = gui::sortedEntryOrder(list, [&] { return ++calls < stopAt; });
+        const auto order = sortedEntryOrder(list, [&] { return ++calls < stopAt; });
         EXPECT_FALSE(order.has_value()) << stopAt;
         EXPECT_EQ(calls, stopAt);
     }

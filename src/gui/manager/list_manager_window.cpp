@@ -2,6 +2,7 @@
 #include "gui/common/child_window.h"
 
 #include "engine/common/file_io.h"
+#include "engine/lists/entry_order.h"
 #include "engine/lists/list_operation_frame.h"
 #include "gui/common/busy_scope.h"
 #include "gui/common/job_scope.h"
@@ -13,7 +14,6 @@
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_list_messages.h"
 #include "gui/lists/open_lists.h"
-#include "gui/manager/entry_order.h"
 #include "gui/manager/list_operation_run.h"
 #include "gui/manager/list_side.h"
 #include "gui/viewer/list_viewer_window.h"

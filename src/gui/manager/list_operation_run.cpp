@@ -1,5 +1,6 @@
 #include "gui/manager/list_operation_run.h"
 
+#include "engine/lists/entry_order.h"
 #include "gui/common/busy_scope.h"
 #include "gui/common/job_scope.h"
 #include "gui/common/prompter.h"
@@ -7,7 +8,6 @@
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_list_messages.h"
 #include "gui/lists/open_lists.h"
-#include "gui/manager/entry_order.h"
 #include "gui/manager/list_side.h"
 
 #include <QLabel>

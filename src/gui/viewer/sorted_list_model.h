@@ -23,7 +23,7 @@ public:
     // Replaces the model's contents by `list`, sorted. One reset.
     void setList(ListContents list);
     // Replaces the model's contents by `list` shown in `order` (its entry numbers, 0-based, sorted
-    // as setList would sort them, worked out beforehand by the caller). One reset.
+    // as sortedEntryOrder gives them, worked out beforehand by the caller). One reset.
     void setList(ListContents list, std::vector<std::uint32_t> order);
     void clear();
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-namespace orvane::gui {
+namespace orvane {
 
-// The order in which the List manager shows a list: ascending without regard to letter case
-// (Windows-1252 folding), ties by the exact bytes, then by file order; the order of the list
-// viewer. The result holds the entry numbers (0-based) in that order.
+// The order in which the windows show a list: ascending without regard to letter case
+// (Windows-1252 folding), ties by the exact bytes, then by file order. The result holds the entry numbers
+// (0-based) in that order.
 //
 // A million entries take a few hundred milliseconds to sort, too long to hold the event loop, so
 // the sort is done in slices of at most a few milliseconds each with `keepGoing` called between
@@ -19,4 +19,4 @@ namespace orvane::gui {
 std::optional<std::vector<std::uint32_t>> sortedEntryOrder(const ListContents& list,
                                                            const std::function<bool()>& keepGoing);
 
-} // namespace orvane::gui
+} // namespace orvane

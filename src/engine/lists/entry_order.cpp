@@ -1,10 +1,10 @@
-#include "gui/manager/entry_order.h"
+#include "engine/lists/entry_order.h"
 
 #include "engine/common/codepage.h"
 
 #include <algorithm>
 
-namespace orvane::gui {
+namespace orvane {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::optional<std::vector<std::uint32_t>> sortedEntryOrder(const ListContents& l
     return order;
 }
 
-} // namespace orvane::gui
+} // namespace orvane

@@ -1,5 +1,7 @@
 #include "engine/extract/extraction_messages.h"
 
+#include "engine/common/number_text.h"
+
 #include <string>
 
 namespace orvane {
@@ -13,19 +15,6 @@ std::string twoSentences(std::string_view first, std::string_view second) {
     text += kLineBreak;
     text += kLineBreak;
     text += second;
-    return text;
-}
-
-// 2000000 -> "2,000,000"
-std::string withThousands(std::size_t number) {
-    const std::string digits = std::to_string(number);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) {
-            text += ',';
-        }
-        text += digits[i];
-    }
     return text;
 }
 
@@ -126,8 +115,8 @@ std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome) {
                                     kNoOutput));
     case ExtractionStatus::TooManyDomainLines:
         return warning(twoSentences("The file domains.ini (" + pathOf(outcome) + ") lists more than " +
-                                        withThousands(outcome.limit) + " domain extensions.",
-                                    "Please keep at most " + withThousands(outcome.limit) +
+                                        groupedNumber(outcome.limit) + " domain extensions.",
+                                    "Please keep at most " + groupedNumber(outcome.limit) +
                                         " lines in it and start extracting again."));
     case ExtractionStatus::NoMode:
         return UserMessage{MessageIcon::None, "You must select an extraction mode before proceeding."};
@@ -145,7 +134,7 @@ std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome) {
                                                   "Please specify another directory."};
     case ExtractionStatus::TooManyFiles:
         return warning(twoSentences("The specified directory holds more than " +
-                                        withThousands(outcome.limit) + " files.",
+                                        groupedNumber(outcome.limit) + " files.",
                                     "Please specify another directory."));
     case ExtractionStatus::Cancelled:
         return warning(std::string(kCanceled));
@@ -160,7 +149,7 @@ std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome) {
                          "Extraction aborted. No output file written."));
     case ExtractionStatus::TooManyAddresses:
         return warning(twoSentences(
-            "More than " + withThousands(outcome.limit) +
+            "More than " + groupedNumber(outcome.limit) +
                 " potential e-mail addresses were found; that is more than one output file can hold.",
             "Extraction aborted. No output file written."));
     case ExtractionStatus::WriteFailed:

@@ -62,14 +62,6 @@ void countChunk(std::string& bytes, std::size_t begin, std::size_t end, bool low
 
 } // namespace
 
-std::string groupedNumber(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (std::size_t pos = digits.size(); pos > 3; pos -= 3) {
-        digits.insert(pos - 3, 1, ',');
-    }
-    return digits;
-}
-
 std::string capacityReason(std::string_view lists) {
     return std::string(lists) + " more than " + groupedNumber(kOperationTableCapacity) +
            " entries, the most a list operation can hold";

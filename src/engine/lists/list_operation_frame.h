@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/common/number_text.h"
 #include "engine/lists/entry_table.h"
 #include "engine/lists/list_operations.h"
 
@@ -66,8 +67,6 @@ private:
     ListOperationResult m_stopped;
 };
 
-// "2,000,000"
-std::string groupedNumber(std::uint64_t value);
 // Why a list is refused: `lists` ("it holds") + " more than 2,000,000 entries, ...".
 std::string capacityReason(std::string_view lists);
 

@@ -2,8 +2,8 @@
 #include "gui/common/child_window.h"
 
 #include "engine/common/file_io.h"
+#include "engine/common/number_text.h"
 #include "engine/lists/entry_order.h"
-#include "engine/lists/list_operation_frame.h"
 #include "gui/common/busy_scope.h"
 #include "gui/common/job_scope.h"
 #include "gui/common/label_button.h"

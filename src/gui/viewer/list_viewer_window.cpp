@@ -2,6 +2,7 @@
 #include "gui/common/child_window.h"
 
 #include "engine/common/file_io.h"
+#include "engine/common/number_text.h"
 #include "gui/common/busy_scope.h"
 #include "gui/common/label_button.h"
 #include "gui/common/prompter.h"
@@ -49,12 +50,8 @@ QString fromEngineText(const std::string& text) {
 }
 
 // 1000000 as "1,000,000".
-QString groupedNumber(std::size_t value) {
-    QString digits = QString::number(value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
-        digits.insert(at, QLatin1Char(','));
-    }
-    return digits;
+QString grouped(std::size_t value) {
+    return QString::fromStdString(groupedNumber(value));
 }
 
 } // namespace
@@ -158,8 +155,8 @@ QString ListViewerWindow::loadFailureMessage(const QString& path, const FillResu
                             : QStringLiteral("Cannot read ") + path;
     case LoadStatus::TooManyEntries:
         return twoSentences(QStringLiteral("The list file ") + path + QStringLiteral(" holds more than ") +
-                                groupedNumber(capacity) + QStringLiteral(" entries."),
-                            QStringLiteral("A list viewer shows at most ") + groupedNumber(capacity) +
+                                grouped(capacity) + QStringLiteral(" entries."),
+                            QStringLiteral("A list viewer shows at most ") + grouped(capacity) +
                                 QStringLiteral(" entries; nothing was loaded."));
     case LoadStatus::Cancelled:
         return QStringLiteral("Canceled by user.");

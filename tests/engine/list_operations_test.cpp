@@ -326,6 +326,43 @@ TEST(ListOperations, FileFailuresNameThePathAndChangeNothing) {
     }
 }
 
+// A list named with fewer characters than its backup or split names replace would have them
+// written into the parent folder, over an unrelated file there: refused, nothing written anywhere.
+TEST(ListOperations, ANameTooShortForItsBackupOrSplitNamesIsRefused) {
+    ListOperationObserver quiet;
+    test::TempFolder folder;
+    const std::string inner = folder.folder("in");
+    const std::string twoLetters = folder.write("in/ab", "b\r\na\r\nc\r\n");
+    const std::string threeLetters = folder.write("in/abc", "b\r\na\r\nc\r\n");
+    const auto parentFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+
+    const auto backedUp = reformatActionList(twoLetters, optionsWith(S::OnePerLine, true, true), quiet);
+    ASSERT_EQ(backedUp.outcome, Outcome::Failed);
+    EXPECT_EQ(backedUp.error->path, twoLetters);
+    const auto split = splitActionList(threeLetters, 1, optionsWith(S::OnePerLine), quiet);
+    ASSERT_EQ(split.outcome, Outcome::Failed);
+    EXPECT_EQ(split.error->path, threeLetters);
+    EXPECT_TRUE(split.writtenFiles.empty());
+    EXPECT_EQ(parentFiles(), std::vector<std::string>{"in"});
+    EXPECT_EQ(test::readFile(twoLetters), "b\r\na\r\nc\r\n");
+
+    // Names just long enough keep their backup ("bak") and split ("_1.txt") in their own folder.
+    const auto nextTo = reformatActionList(threeLetters, optionsWith(S::OnePerLine, true, true), quiet);
+    ASSERT_EQ(nextTo.outcome, Outcome::Done) << nextTo.message;
+    EXPECT_EQ(nextTo.backupPath, inner + "/bak");
+    const std::string fourLetters = folder.write("in/abcd", "b\r\na\r\n");
+    const auto splitNextTo = splitActionList(fourLetters, 1, optionsWith(S::OnePerLine), quiet);
+    ASSERT_EQ(splitNextTo.outcome, Outcome::Done) << splitNextTo.message;
+    EXPECT_EQ(splitNextTo.writtenFiles, (std::vector<std::string>{inner + "/_1.txt", inner + "/_2.txt"}));
+    EXPECT_EQ(parentFiles(), std::vector<std::string>{"in"});
+}
+
 TEST(ListOperations, TablesHoldTwoMillionEntriesBetweenBothLists) {
     std::string million;
     for (int i = 0; i < 1'000'000; ++i) {

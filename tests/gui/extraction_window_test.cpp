@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -524,6 +525,35 @@ TEST_F(ExtractionWindowTest, WritesTheListWithTheChosenOptions) {
         window->closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A label draws its text as written (a file name such as "<i>in.txt" is not markup): it does not
+// read its text as rich text, which QLabel does by default when the text looks like markup.
+bool drawnAsWritten(const QLabel* label) {
+    return label->textFormat() == Qt::PlainText ||
+           (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+}
+
+TEST_F(ExtractionWindowTest, FileNamesThatLookLikeMarkupAreShownAsTheyAre) {
+    openWindow();
+    const std::string source = folder.write("<i>in.txt", "ann@example.com");
+    chooseFile(source);
+    EXPECT_EQ(text("MainFilevisible"), q(source));
+    EXPECT_TRUE(drawnAsWritten(child<QLabel>("MainFilevisible")));
+
+    workspace.script().answerYes();
+    click("Go");
+    const std::string output = folder.file("<i>in - Extracted.txt");
+    ASSERT_EQ(text("results2"), q(output));
+    EXPECT_TRUE(drawnAsWritten(child<QLabel>("results2")));
+
+    // The viewer that shows the new list.
+    click("wishtoseeyes");
+    ASSERT_EQ(viewers().size(), 1u);
+    auto* shownPath = viewers()[0]->findChild<QLabel*>(QStringLiteral("OutputfileVisible"));
+    ASSERT_NE(shownPath, nullptr);
+    EXPECT_EQ(shownPath->text(), q(output));
+    EXPECT_TRUE(drawnAsWritten(shownPath));
 }
 
 TEST_F(ExtractionWindowTest, ShowsEveryStageInTheBusyLayout) {

@@ -61,8 +61,12 @@ template <typename Widget> Widget* placed(Widget* widget, const char* name, QRec
     return widget;
 }
 
+// Labels show file names and paths as they are: a name such as "<b>x.txt" is not markup.
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    return placed(new QLabel(text, parent), name, geometry);
+    auto* shown = new QLabel(parent);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setText(text);
+    return placed(shown, name, geometry);
 }
 
 void setBackground(QWidget* widget, const QColor& colour) {

@@ -70,6 +70,10 @@ ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
     setWindowTitle(QStringLiteral("List file viewer"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
 
+    // Paths are shown as they are: a file name such as "<b>x.txt" is not markup.
+    for (QLabel* label : {m_outputFileVisible, m_outputFile, m_entries, m_separatorLabel}) {
+        label->setTextFormat(Qt::PlainText);
+    }
     m_fileFrame->setObjectName(QStringLiteral("ListFileFrame"));
     m_outputFileVisible->setObjectName(QStringLiteral("OutputfileVisible"));
     m_outputFileVisible->setText(placeholder());

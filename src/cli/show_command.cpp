@@ -1,6 +1,7 @@
 // orvane-cli show: a list file's count label, separator label and entries, in file order.
 #include "cli/commands.h"
 
+#include "engine/common/number_text.h"
 #include "engine/lists/list_file.h"
 
 #include <ostream>
@@ -24,7 +25,7 @@ int runShow(const Invocation& invocation, std::ostream& out, std::ostream& err) 
         err << (loaded.error ? loaded.error->describe("Cannot read") : "Cannot read " + path) << "\n";
         return kExitFailed;
     case LoadStatus::TooManyEntries:
-        err << "The list file " << path << " holds more than " << kOperationTableCapacity
+        err << "The list file " << path << " holds more than " << groupedNumber(kOperationTableCapacity)
             << " entries; it cannot be shown.\n";
         return kExitFailed;
     case LoadStatus::Cancelled:

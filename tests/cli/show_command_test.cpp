@@ -57,6 +57,14 @@ TEST(ShowCommand, EmptyListsAndFailures) {
     const Result missing = runCli({"show", folder.file("none.txt")});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find(folder.file("none.txt")), std::string::npos);
+    // One line more than an extraction can write: refused, the limit written as the messages write it.
+    std::string lines;
+    for (int i = 0; i <= 2'000'000; ++i) {
+        lines += "a\n";
+    }
+    const Result tooLong = runCli({"show", folder.write("long.txt", lines)});
+    EXPECT_EQ(tooLong.code, 2);
+    EXPECT_NE(tooLong.err.find(" holds more than 2,000,000 entries"), std::string::npos) << tooLong.err;
     EXPECT_EQ(runCli({"show"}).code, 2);
     EXPECT_EQ(runCli({"show", "a", "b"}).code, 2);
 }

@@ -116,6 +116,25 @@ TEST_F(ExtractionTest, SingleFileWritesTheSurvivorsInTheOrderFound) {
               "ann@example.com; bob@mail.org; ann@example.com; dora@host.com; \r\n");
 }
 
+// A source named with fewer than the four characters its list name replaces would have its list
+// written into the parent folder; it is refused before any question, and nothing is written.
+TEST_F(ExtractionTest, ASourceNameTooShortForItsListNameIsRefused) {
+    const std::string folder = m_folder.folder("in");
+    const std::string source = m_folder.write("in/ab", "ann@example.com\r\n");
+    const ExtractionOutcome outcome = extractAddresses(single(source), m_observer);
+    EXPECT_EQ(outcome.status, ExtractionStatus::OutputNameTooShort);
+    EXPECT_TRUE(m_observer.events.empty());
+    EXPECT_FALSE(fileExists(m_folder.file("i - Extracted.txt")));
+    const auto message = outcomeMessage(outcome);
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->text.find(source), std::string::npos);
+
+    // Four characters are enough: the list lands in the source's own folder.
+    const std::string four = m_folder.write("in/abcd", "ann@example.com\r\n");
+    EXPECT_EQ(extractAddresses(single(four), m_observer).status, ExtractionStatus::Written);
+    EXPECT_TRUE(fileExists(folder + "/ - Extracted.txt"));
+}
+
 TEST_F(ExtractionTest, ReportsEveryStageInOrder) {
     m_folder.write("b.txt", "x carl@site.com y");
     m_folder.write("A.txt", "ann@example.com bob@mail.org ann@example.com");

@@ -99,6 +99,14 @@ TEST(ListFile, Names) {
     EXPECT_TRUE(isInSplitFamily("/l/inbox - Extracted_3.txt", "/l/inbox - Extracted.txt"));
     EXPECT_TRUE(isInSplitFamily("/l/inbox - Extracted_old.doc", "/l/inbox - Extracted.txt"));
     EXPECT_FALSE(isInSplitFamily("/l/Inbox - Extracted_3.txt", "/l/inbox - Extracted.txt"));
+
+    // Names formed by replacing the last characters must stay in the same folder.
+    EXPECT_TRUE(liesBeside(backupPath("/l/abc"), "/l/abc"));
+    EXPECT_FALSE(liesBeside(backupPath("/l/ab"), "/l/ab"));
+    EXPECT_TRUE(liesBeside(listPathForFile("/l/abcd"), "/l/abcd"));
+    EXPECT_FALSE(liesBeside(listPathForFile("/l/abc"), "/l/abc"));
+    EXPECT_FALSE(liesBeside(listPathForFile("/x/l/a"), "/x/l/a"));
+    EXPECT_TRUE(liesBeside(listPathForFile("abcd.txt"), "abcd.txt"));
 }
 
 TEST(ListFile, SplitNumberWidth) {

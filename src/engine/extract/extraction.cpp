@@ -231,6 +231,10 @@ ExtractionOutcome extractAddresses(const ExtractionRequest& request, ExtractionO
 
     std::string prefix;
     FolderFiles files;
+    if (singleFile && !liesBeside(outcome.outputPath, request.selection)) {
+        outcome.error = FileError{request.selection, "the name is too short to name its list file beside it"};
+        return finish(outcome, ExtractionStatus::OutputNameTooShort);
+    }
     if (singleFile) {
         // Nothing is deleted or truncated here: the old file is replaced only by a complete new one.
         if (pathExists(outcome.outputPath) && !observer.askReplace(outcome.outputPath)) {

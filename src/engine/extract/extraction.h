@@ -115,6 +115,7 @@ enum class ExtractionStatus {
     TooManyDomainLines,  // more than 500 lines remain after the dropping rule
     NoMode,              // the mode is neither of the two
     NoSelection,         // the selection is empty
+    OutputNameTooShort,  // single file: the name is too short to form its list file's name beside it
     ReplaceDeclined,     // the user kept the existing output file
     DirectoryUnreadable, // the folder no longer exists or cannot be listed
     NoFiles,             // no regular file in the folder (or only the replaced old list)

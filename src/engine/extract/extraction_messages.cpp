@@ -124,6 +124,10 @@ std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome) {
         return warning(outcome.mode == ExtractionMode::Directory
                            ? "No directory selected. Please select a file using the select file button."
                            : "No file selected. Please select a file using the select file button.");
+    case ExtractionStatus::OutputNameTooShort:
+        return warning(twoSentences("The list file of " + pathOf(outcome) +
+                                        " cannot be named: " + reasonOf(outcome) + ".",
+                                    "Please rename the file and start extracting again."));
     case ExtractionStatus::DirectoryUnreadable:
         return warning(
             twoSentences("The directory " + pathOf(outcome) + " cannot be listed: " + reasonOf(outcome) + ".",
@@ -193,6 +197,7 @@ LabelTexts outcomeLabels(const ExtractionOutcome& outcome) {
     case ExtractionStatus::NoMode:
     case ExtractionStatus::NoSelection:
     case ExtractionStatus::ReplaceDeclined:
+    case ExtractionStatus::OutputNameTooShort:
     case ExtractionStatus::DirectoryUnreadable:
     case ExtractionStatus::NoFiles:
     case ExtractionStatus::TooManyFiles:

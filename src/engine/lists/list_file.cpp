@@ -256,6 +256,14 @@ int splitNumberWidth(std::size_t entries, std::size_t perChunk) {
     return digits;
 }
 
+bool liesBeside(std::string_view derivedPath, std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (derivedPath.rfind('/') != slash) {
+        return false;
+    }
+    return slash == std::string_view::npos || derivedPath.substr(0, slash) == path.substr(0, slash);
+}
+
 std::string splitChunkPath(std::string_view listPath, std::size_t k, int width) {
     std::string number = std::to_string(k);
     if (static_cast<int>(number.size()) < width) {

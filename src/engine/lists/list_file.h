@@ -108,6 +108,11 @@ bool isInSplitFamily(std::string_view path, std::string_view listPath);
 int splitNumberWidth(std::size_t entries, std::size_t perChunk);
 // less 4, "_", k zero-padded to `width`, ".txt"
 std::string splitChunkPath(std::string_view listPath, std::size_t k, int width);
+// True when `derivedPath`, a name formed from `path` by replacing its last characters (the list of a
+// source file, a backup, split files), lies in the same folder as `path`. A name shorter than the
+// characters replaced would otherwise put the derived file into a parent folder, over whatever file
+// of that name lies there.
+bool liesBeside(std::string_view derivedPath, std::string_view path);
 
 inline constexpr std::string_view kDirectoryListName = "Directory  - Extracted.txt";
 

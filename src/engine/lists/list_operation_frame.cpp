@@ -67,14 +67,6 @@ std::string capacityReason(std::string_view lists) {
            " entries, the most a list operation can hold";
 }
 
-bool liesBesideList(std::string_view derivedPath, std::string_view listPath) {
-    const auto slash = listPath.rfind('/');
-    if (derivedPath.rfind('/') != slash) {
-        return false;
-    }
-    return slash == std::string_view::npos || derivedPath.substr(0, slash) == listPath.substr(0, slash);
-}
-
 ListOperationFrame::ListOperationFrame(ListOperation operation, const std::string& actionPath,
                                        const ListOperationOptions& options, ListOperationObserver& observer)
     : m_operation(operation), m_actionPath(actionPath), m_options(options), m_observer(observer) {}
@@ -175,7 +167,7 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
     const std::string backup = backupPath(m_actionPath);
     // A backup path equal to the action path (a name ending in "bak") would be the list itself.
     if (m_options.backup && backup != m_actionPath) {
-        if (!liesBesideList(backup, m_actionPath)) {
+        if (!liesBeside(backup, m_actionPath)) {
             return failed(FileError{m_actionPath, "the name is too short to name a backup file beside it"},
                           "Cannot back up the action list file");
         }

@@ -70,10 +70,4 @@ private:
 // Why a list is refused: `lists` ("it holds") + " more than 2,000,000 entries, ...".
 std::string capacityReason(std::string_view lists);
 
-// True when `derivedPath`, a name formed from `listPath` by replacing its last characters (its
-// backup, its split files), lies in the list's own folder. A list whose name is shorter than the
-// characters replaced would otherwise have its backup or split written into a parent folder, over
-// whatever file of that name lies there.
-bool liesBesideList(std::string_view derivedPath, std::string_view listPath);
-
 } // namespace orvane

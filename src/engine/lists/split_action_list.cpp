@@ -312,7 +312,7 @@ ListOperationResult splitActionList(const std::string& actionPath, std::size_t m
     if (maximumPerList == 0) {
         return frame.refused(listtext::kMaximumNotWhole);
     }
-    if (!liesBesideList(splitChunkPath(actionPath, 1, 1), actionPath)) {
+    if (!liesBeside(splitChunkPath(actionPath, 1, 1), actionPath)) {
         return frame.failed(FileError{actionPath, "the name is too short to name split files beside it"},
                             "Cannot split the action list file");
     }

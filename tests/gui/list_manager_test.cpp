@@ -286,6 +286,22 @@ TEST_F(ListManagerTest, LoadingShowsTheListSortedWithItsCountAndSeparator) {
     EXPECT_EQ(action.viewers + reference.viewers, 0);
 }
 
+// A file name that looks like markup is shown as it is written, not as formatting.
+TEST_F(ListManagerTest, FileNamesThatLookLikeMarkupAreShownAsTheyAre) {
+    const std::string action = list("<b>news", "a@x.com\r\n");
+    const std::string reference = list("<i>refs", "b@x.com\r\n");
+    loadAction(action);
+    loadReference(reference);
+    for (const auto& [name, path] :
+         {std::pair{"actionfilename", action}, std::pair{"referencefilename", reference}}) {
+        auto* label = child<QLabel>(name);
+        EXPECT_EQ(label->text(), q(path));
+        EXPECT_TRUE(label->textFormat() == Qt::PlainText ||
+                    (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text())))
+            << name;
+    }
+}
+
 TEST_F(ListManagerTest, EachSideRefusesTheOtherSidesFileAndKeepsItsOwn) {
     const std::string first = list("first", "a@x.com\r\nb@x.com\r\n");
     const std::string second = list("second", "c@x.com\r\nd@x.com\r\n");

@@ -243,6 +243,7 @@ std::unique_ptr<ListSide> ListManagerWindow::buildSide(const SideLayout& layout,
 
     auto* path = new QLabel(this);
     path->setObjectName(QLatin1String(layout.pathName));
+    path->setTextFormat(Qt::PlainText); // a file name is shown as it is, even one that looks like markup
     path->setGeometry(layout.pathPlace);
     return std::make_unique<ListSide>(path, list, model, count, separator);
 }

@@ -376,6 +376,13 @@ TEST(ListOperations, TablesHoldTwoMillionEntriesBetweenBothLists) {
     EXPECT_NE(merged.message.find("2,000,000"), std::string::npos);
     EXPECT_EQ(test::readFile(lists.action).size(), million.size());
 
+    // A full action list still merges with a zero-byte reference list, which adds nothing.
+    const std::string full = lists.folder.write("full - Extracted.txt", million + million);
+    const std::string empty = lists.folder.write("empty - Extracted.txt", "");
+    const auto withEmpty = mergeLists(full, empty, optionsWith(S::OnePerLine), quiet);
+    EXPECT_EQ(withEmpty.outcome, Outcome::Done) << withEmpty.message;
+    EXPECT_EQ(withEmpty.reloaded.size(), 1u); // the doubles of "x" are removed
+
     // One line with more separators than a table holds is refused before it is split.
     const std::string oneLine = lists.folder.write("one - Extracted.txt", std::string(2'000'001, ';'));
     EXPECT_EQ(reformatActionList(oneLine, optionsWith(S::OnePerLine), quiet).outcome, Outcome::Failed);

@@ -115,7 +115,8 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
         return tooMany();
     }
     ListContents list = parseList(std::move(bytes));
-    if (list.size() > capacity) {
+    // A zero-byte file parses as one empty entry but holds nothing that would fill a table.
+    if (list.size() > capacity && !list.bytes().empty()) {
         return tooMany();
     }
     if (!step(numberOffset + list.size())) {

@@ -7,6 +7,8 @@
 #include "gui/extract/scaled_progress_bar.h"
 #include "gui/lists/list_holding_window.h"
 #include "gui/viewer/list_viewer_window.h"
+#include "support/gui/fake_list_manager.h"
+#include "support/gui/qt_test_text.h"
 #include "support/gui/test_workspace.h"
 #include "support/temp_folder.h"
 
@@ -32,12 +34,6 @@
 #include <unistd.h>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace orvane::test {
 namespace {
 
@@ -48,10 +44,6 @@ using gui::MessageIcon;
 using gui::ScaledProgressBar;
 using gui::twips;
 using gui::twipsRect;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 const QString kNoJob = QStringLiteral("No job performed.");
 const QString kCanceled = QStringLiteral("Canceled by user.");
@@ -68,24 +60,6 @@ QString replaceQuestion(const std::string& output) {
     return QStringLiteral("The file ") + q(output) +
            QStringLiteral(" already exists in this directory. Replace it?");
 }
-
-// Stands in for the List manager: holds an action and a reference list as the real window will.
-class FakeListManager final : public QWidget, public gui::ListHoldingWindow {
-public:
-    QString action;
-    QString reference;
-
-    std::vector<HeldList> heldLists() const override {
-        std::vector<HeldList> held;
-        if (!action.isEmpty()) {
-            held.push_back({Role::ActionList, action});
-        }
-        if (!reference.isEmpty()) {
-            held.push_back({Role::ReferenceList, reference});
-        }
-        return held;
-    }
-};
 
 // What the window looked like at one stage of a running job.
 struct Snapshot {

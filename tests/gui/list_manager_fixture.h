@@ -8,6 +8,8 @@
 #include "gui/common/escape_watcher.h"
 #include "gui/common/label_button.h"
 #include "gui/manager/list_manager_window.h"
+#include "support/gui/fake_list_manager.h"
+#include "support/gui/qt_test_text.h"
 #include "support/gui/test_workspace.h"
 #include "support/temp_folder.h"
 
@@ -30,17 +32,7 @@
 #include <string>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace orvane::test {
-
-inline QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Records every text a label shows when it is painted (each distinct text once in a row), and
 // can act when a text appears: the tests press Escape from there, inside the running job.

@@ -4,6 +4,8 @@
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_lists.h"
 #include "gui/viewer/list_viewer_window.h"
+#include "support/gui/fake_list_manager.h"
+#include "support/gui/qt_test_text.h"
 #include "support/gui/test_workspace.h"
 #include "support/temp_folder.h"
 
@@ -20,21 +22,11 @@
 #include <string>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace orvane::test {
 namespace {
 
 using gui::ListViewerWindow;
 using gui::MessageIcon;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 const QString kPlaceholder = QStringLiteral("Please select an Orvane list file.");
 const QString kNoFile = QStringLiteral("There is no list file loaded.");

@@ -6,6 +6,7 @@
 #include "gui/common/busy_scope.h"
 #include "gui/common/escape_flag.h"
 #include "gui/common/label_button.h"
+#include "support/gui/qt_test_text.h"
 #include "support/gui/scripted_prompter.h"
 #include "support/temp_folder.h"
 
@@ -32,12 +33,6 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace orvane::test {
 namespace {

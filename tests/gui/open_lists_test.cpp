@@ -3,6 +3,8 @@
 #include "gui/lists/open_list_messages.h"
 #include "gui/lists/open_lists.h"
 #include "gui/viewer/list_viewer_window.h"
+#include "support/gui/fake_list_manager.h"
+#include "support/gui/qt_test_text.h"
 #include "support/gui/test_workspace.h"
 #include "support/temp_folder.h"
 
@@ -19,12 +21,6 @@
 #include <string>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace orvane::test {
 namespace {
 
@@ -32,28 +28,6 @@ using gui::ListChange;
 using gui::ListHolders;
 using gui::ListHoldingWindow;
 using gui::ListViewerWindow;
-
-// Stands in for the List manager: holds an action and a reference list as the real window will.
-class FakeListManager final : public QWidget, public ListHoldingWindow {
-public:
-    QString action;
-    QString reference;
-
-    std::vector<HeldList> heldLists() const override {
-        std::vector<HeldList> held;
-        if (!action.isEmpty()) {
-            held.push_back({Role::ActionList, action});
-        }
-        if (!reference.isEmpty()) {
-            held.push_back({Role::ReferenceList, reference});
-        }
-        return held;
-    }
-};
-
-QString q(const std::string& path) {
-    return QString::fromStdString(path);
-}
 
 class OpenListsTest : public testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "gui/common/qt_prompter.h"
+#include "support/gui/qt_test_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,12 +17,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace orvane::test {
 namespace {

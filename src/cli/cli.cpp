@@ -17,12 +17,8 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommands[] = {
-    {"extract", runExtract},
-    {"show", runShow},
-    {"purge", runPurge},
-    {"merge", runMerge},
-    {"reformat", runReformat},
-    {"split", runSplit},
+    {"extract", runExtract}, {"show", runShow},         {"purge", runPurge},
+    {"merge", runMerge},     {"reformat", runReformat}, {"split", runSplit},
 };
 
 constexpr std::string_view kUsage =

@@ -1,5 +1,6 @@
 // orvane-cli extract: the extraction job for scripts, with the same results as the extraction window.
 #include "cli/commands.h"
+#include "cli/separator_option.h"
 
 #include "engine/extract/extraction.h"
 #include "engine/extract/extraction_messages.h"
@@ -28,31 +29,6 @@ struct ExtractOptions {
     std::optional<std::string> domains;
     std::string source;
 };
-
-std::optional<ListSeparator> parseSeparator(std::string_view text) {
-    if (text == "line") {
-        return ListSeparator::OnePerLine;
-    }
-    if (text == "semicolon" || text == ";") {
-        return ListSeparator::Semicolon;
-    }
-    if (text == "comma" || text == ",") {
-        return ListSeparator::Comma;
-    }
-    return std::nullopt;
-}
-
-// Message boxes become lines: the CR LF pairs of the engine's texts end lines here.
-std::string asLines(std::string_view text) {
-    std::string lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        }
-        lines += text[i];
-    }
-    return lines;
-}
 
 // Answers the job's questions from the options and, on a terminal, keeps one throttled progress line
 // on stderr once the job has run for a moment.
@@ -153,7 +129,7 @@ int runExtract(const Invocation& invocation, std::ostream& out, std::ostream& er
                 options.yes = true;
             } else if (name == "--separator") {
                 const auto text = value();
-                const auto separator = text ? parseSeparator(*text) : std::nullopt;
+                const auto separator = text ? parseSeparatorOption(*text) : std::nullopt;
                 if (!separator) {
                     return misuse(err,
                                   text ? "unknown separator '" + *text + "'" : "--separator needs a value");
@@ -208,7 +184,7 @@ int runExtract(const Invocation& invocation, std::ostream& out, std::ostream& er
         const LabelTexts labels = outcomeLabels(outcome);
         out << labels.results.value_or("") << "\n" << labels.results2.value_or("") << "\n";
         if (const auto notice = oldSplitNotice(outcome)) {
-            out << asLines(notice->text) << "\n";
+            out << notice->text << "\n";
         }
         return kExitDone;
     }
@@ -225,7 +201,7 @@ int runExtract(const Invocation& invocation, std::ostream& out, std::ostream& er
         break;
     }
     const auto message = outcomeMessage(outcome);
-    const std::string text = message ? asLines(message->text) : std::string("Extraction failed.");
+    const std::string text = message ? message->text : std::string("Extraction failed.");
     err << text << "\n";
     const std::string detail = outcomeDetail(outcome);
     // The fixed texts ("File not found error. Aborting.") name no file: add the path and the reason.

@@ -1,6 +1,7 @@
 // orvane-cli purge, merge, reformat and split: the List manager's operations for scripts, with the
 // window's defaults (one entry per line, backup made, doubles deleted) and its texts.
 #include "cli/commands.h"
+#include "cli/separator_option.h"
 
 #include "engine/lists/list_operations.h"
 
@@ -39,19 +40,6 @@ struct ListArguments {
     std::vector<std::string> positionals;
 };
 
-std::optional<ListSeparator> separatorNamed(std::string_view name) {
-    if (name == "line") {
-        return ListSeparator::OnePerLine;
-    }
-    if (name == "semicolon" || name == ";") {
-        return ListSeparator::Semicolon;
-    }
-    if (name == "comma" || name == ",") {
-        return ListSeparator::Comma;
-    }
-    return std::nullopt;
-}
-
 std::optional<ListArguments> parseArguments(const ListCommand& command, const Invocation& invocation,
                                             std::ostream& err) {
     ListArguments parsed;
@@ -72,7 +60,7 @@ std::optional<ListArguments> parseArguments(const ListCommand& command, const In
             if (i + 1 == args.size()) {
                 return misuse("--separator needs a value");
             }
-            const auto separator = separatorNamed(args[++i]);
+            const auto separator = parseSeparatorOption(args[++i]);
             if (!separator) {
                 return misuse("unknown separator '" + args[i] + "'");
             }

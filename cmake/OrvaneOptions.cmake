@@ -2,6 +2,9 @@
 add_library(orvane_options INTERFACE)
 target_compile_features(orvane_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
+# The version of project(VERSION), as <orvane/version.h>, for every target.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/templates/version.h.in ${CMAKE_BINARY_DIR}/generated/orvane/version.h @ONLY)
+target_include_directories(orvane_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(orvane_options INTERFACE -Wall -Wextra -Wpedantic)
 if(ORVANE_WERROR)
     target_compile_options(orvane_options INTERFACE -Werror)

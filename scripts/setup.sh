@@ -3,7 +3,8 @@
 # Safe to run again: it only calls apt-get when something is not installed yet.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev)
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+          libarchive-dev libpoppler-cpp-dev libcli11-dev fonts-liberation2 help2man)
 if [[ "${ORVANE_SETUP_EXTRA:-}" != "" ]]; then
     read -r -a extra <<<"$ORVANE_SETUP_EXTRA"
     packages+=("${extra[@]}")

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -48,6 +50,26 @@ std::string directoryPrefix(std::string_view selection);
 // " - Extracted.txt"; directory mode: the folder, then "Directory  - Extracted.txt".
 std::string extractionOutputPath(ExtractionMode mode, std::string_view selection);
 
+// Reading beyond the plain bytes of the chosen files. Every option is off by default, and with all of
+// them off a job reads exactly as described above.
+struct ReadingOptions {
+    bool includeSubfolders = false; // directory mode: each folder's files, then its subfolders, depth first
+    bool readDocuments = false;     // the text inside office documents, archives and PDF files
+    bool decodeText = false;        // UTF-16, mail transfer encodings, HTML and percent references, [at]/[dot]
+    bool skipUnreadable = false;    // a file that cannot be read is skipped and named, not the end of the job
+};
+
+// Where each kept address was first found, for `orvane-cli extract --sources`.
+struct AddressSource {
+    std::string address;   // as written to the list
+    std::string firstFile; // relative to the chosen folder (the file's name in single-file mode);
+                           // "archive.zip/member.txt" inside archives
+    std::uint64_t count = 0; // how many times it was found in all files
+};
+
+// Receives the finished list's bytes instead of a file (orvane-cli extract -o -).
+using ListSink = std::function<std::optional<FileError>(std::string_view bytes)>;
+
 struct ExtractionRequest {
     ExtractionMode mode = ExtractionMode::None;
     // A file path (single-file mode), or a directorySelection() (directory mode).
@@ -56,6 +78,16 @@ struct ExtractionRequest {
     ListSeparator separator = ListSeparator::OnePerLine;
     // The domain extension table to load (domains.ini of the program folder).
     std::string domainsPath;
+    ReadingOptions reading;
+    // The list file to write instead of the derived name (orvane-cli extract -o FILE); empty: derived.
+    std::string outputPath;
+    // When set, the list's bytes go here and no file is written (outputPath is then only its name).
+    ListSink outputSink;
+    // Single-file mode: scan this text instead of reading `selection` (orvane-cli extract -, standard
+    // input); `selection` is then only the name shown.
+    const std::string* inputText = nullptr;
+    // Fill ExtractionOutcome::sources.
+    bool collectSources = false;
     // Capacities; lowered only by tests.
     std::size_t addressCapacity = AddressTable::kDefaultCapacity;
     std::size_t fileCapacity = kDirectoryFileCapacity;
@@ -79,8 +111,12 @@ struct StageInfo {
     ExtractionStage stage = ExtractionStage::Preloading;
     std::size_t fileIndex = 0; // i, from 1 (Preloading, Scanning)
     std::size_t fileCount = 0; // N (1 in single-file mode)
-    // Preloading, Scanning: the file's name in directory mode, its full path in single-file mode.
+    // Preloading, Scanning: the file's name in directory mode (its path relative to the chosen folder
+    // with subfolders), its full path in single-file mode.
     std::string_view fileName;
+    // The whole job by bytes: the sizes of the files read so far and of all files taken (as listed).
+    std::uint64_t jobBytesDone = 0;
+    std::uint64_t jobBytesTotal = 0;
     // The bars' n or c: Scanning: the text's length, or 1 when empty. TestingDomains, DeletingDoubles:
     // the table's count c, or 1 when empty. Other stages: 1.
     std::uint64_t total = 1;
@@ -138,6 +174,10 @@ struct ExtractionOutcome {
     bool oldSplit = false;          // Written, and split files of the new list lie beside it
     std::size_t limit = 0;          // the capacity passed: TooManyDomainLines, TooManyFiles, TooManyAddresses
     std::optional<FileError> error; // the path and reason of every file-system failure
+    // ReadingOptions::skipUnreadable: what was skipped, in the order met, with the reason.
+    std::vector<FileError> skipped;
+    // ExtractionRequest::collectSources and Written: one per written address, in list order.
+    std::vector<AddressSource> sources;
 };
 
 // Runs the whole job. Nothing is written unless the status is Written; an existing output file is

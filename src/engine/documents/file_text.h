@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// The "text of a file" seam: turns the bytes of one source file into the texts the scanner reads,
+// so that the scanner and the extraction job know nothing of formats. With every option off a file's
+// text is its bytes as they stand.
+
+struct TextOptions {
+    bool documents = false; // office documents (OOXML, OpenDocument), archives (zip, tar, gz, bz2, xz), PDF
+    bool decode = false;    // UTF-16, quoted-printable and base64 mail parts, HTML and percent references,
+                            // written-out [at] / [dot]
+};
+
+// One text to scan: the file's own text (empty member), or the text of one member of an archive or
+// document, named by its path inside the file ("mail/inbox.txt", "inner.zip/notes.txt").
+struct TextPiece {
+    std::string_view member;
+    std::string_view text;
+};
+
+// Returns false to stop reading (the job was cancelled).
+using TextPieceSink = std::function<bool(const TextPiece& piece)>;
+
+enum class FileTextStatus {
+    Done,    // every piece was handed to the sink
+    Stopped, // the sink returned false
+    Failed,  // broken, encrypted, or past the expansion limits: see `reason` and `member`
+};
+
+struct FileTextResult {
+    FileTextStatus status = FileTextStatus::Done;
+    std::string reason; // Failed: in plain words, e.g. "broken zip archive: truncated file",
+                        // "encrypted document", "expands past 1 GiB (a zip bomb)"
+    std::string member; // Failed inside an archive: the member concerned ("a.zip/b.docx"), else empty
+};
+
+// Limits against zip bombs: a member or document that expands past kMaxExpandedBytes, or past
+// kMaxExpansionRatio times its packed size once over kRatioFloorBytes, fails in bounded time and memory.
+inline constexpr std::uint64_t kMaxExpandedBytes = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kMaxExpansionRatio = 100;
+inline constexpr std::uint64_t kRatioFloorBytes = std::uint64_t{100} << 20;
+// Archives inside archives (and documents inside archives) are opened to at least this depth.
+inline constexpr int kMaxNestingDepth = 4;
+
+// Reads the text of files, one after the other; one reader per worker thread. Buffers are reused
+// across files. Nothing is ever written to disk.
+class FileTextReader {
+public:
+    explicit FileTextReader(TextOptions options);
+    ~FileTextReader();
+    FileTextReader(const FileTextReader&) = delete;
+    FileTextReader& operator=(const FileTextReader&) = delete;
+
+    // True when the file must be read whole and passed to read(): a document, an archive, or (with
+    // decode) any text that may hold encoded addresses. False: the bytes are the text, and the caller
+    // may stream them to the scanner as they stand. `head` is the file's first bytes (up to 4 KiB, fewer
+    // for a shorter file). With every option off it is always false.
+    bool needsWholeFile(std::string_view head) const;
+
+    // Hands the texts of one file, whose bytes are `bytes`, to `sink` in order (archive order, page
+    // order). Recognises formats by content (magic bytes), not by name. Texts handed over are valid
+    // only during the sink call.
+    FileTextResult read(std::string_view bytes, const TextPieceSink& sink);
+
+private:
+    struct State;
+    TextOptions m_options;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace orvane

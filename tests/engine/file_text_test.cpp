@@ -276,6 +276,29 @@ TEST(FileTextReaderTest, AZipBombStopsWhileDecompressing) {
     EXPECT_LT(largestPiece, std::size_t{20} << 20);
 }
 
+TEST(FileTextReaderTest, DamagedInputOfEveryKindNeverCrashes) {
+    const std::string docx = officeOpenXml({{"word/document.xml", "<w:p><w:t>in@example.com</w:t></w:p>"}});
+    const std::string samples[] = {
+        docx,
+        pack(Packing::TarGz, {{"a/b.txt", "tar@example.org"}, {"c.docx", docx}}),
+        pack(Packing::Xz, {{"data", "xz@example.net"}}),
+        pack(Packing::Bz2, {{"data", std::string(3000, 'b')}}),
+        dataFile("compressed_text.pdf"),
+    };
+    FileTextReader reader({.documents = true, .decode = true});
+    const auto ignore = [](const TextPiece& piece) { return piece.text.size() != std::string_view::npos; };
+    for (const std::string& sample : samples) {
+        for (std::size_t cut = 0; cut < sample.size(); cut += 7) {
+            reader.read(std::string_view(sample).substr(0, cut), ignore);
+        }
+        for (std::size_t at = 0; at < sample.size(); at += 5) {
+            std::string damaged = sample;
+            damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
+            reader.read(damaged, ignore);
+        }
+    }
+}
+
 TEST(FileTextReaderTest, TheSinkStopsTheReading) {
     const std::string zip = pack(Packing::Zip, {{"a.txt", "a"}, {"b.txt", "b"}});
     FileTextReader reader({.documents = true, .decode = false});

@@ -63,6 +63,9 @@ public:
         m_current = stage.stage;
     }
     bool onStep(std::uint64_t done) override {
+        if (m_current == ExtractionStage::Preloading) {
+            return true; // a poll while a file is being read on another thread
+        }
         steps.back().push_back(done);
         return !(cancelIn && *cancelIn == m_current);
     }

@@ -14,6 +14,16 @@ if(ORVANE_SANITIZE)
                                                     -fno-sanitize-recover=undefined)
     target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Fuzzing: every target is instrumented for libFuzzer's coverage and sanitized; only the fuzz
+# executables link libFuzzer's main() (tests/fuzz).
+if(ORVANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "ORVANE_FUZZ needs clang (e.g. -DCMAKE_CXX_COMPILER=clang++-14)")
+    endif()
+    target_compile_options(orvane_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # Qt strictness for the window code: no implicit conversions from char*, no contextless connects.
 add_library(orvane_qt_options INTERFACE)

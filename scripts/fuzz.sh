@@ -26,6 +26,11 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
       -DORVANE_FUZZ=ON -DORVANE_BUILD_GUI=OFF >/dev/null
 cmake --build build-fuzz --target "${targets[@]/#/orvane_fuzz_}"
 
+# The targets write their files into a scratch folder under TMPDIR: memory is faster than the disk.
+if [[ -z "${TMPDIR:-}" && -w /dev/shm ]]; then
+    export TMPDIR=/dev/shm
+fi
+
 run_target() {
     local name=$1 work=build-fuzz/fuzz/$1
     mkdir -p "$work/corpus" tests/fuzz/corpus/"$name"

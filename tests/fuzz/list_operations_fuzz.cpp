@@ -147,11 +147,12 @@ void checkSplit(const std::string& folder, const Folder& before, std::string_vie
                 const FuzzObserver& observer) {
     const std::vector<std::string> entries = modelParseList(action).entries;
     if (perFile == 0 || entries.size() <= perFile) {
-        if (result.outcome != ListOperationOutcome::Refused) {
+        const bool cancelled = result.outcome == ListOperationOutcome::Cancelled && observer.stopped();
+        if (result.outcome != ListOperationOutcome::Refused && !cancelled) {
             fail("split of " + std::to_string(entries.size()) + " entries by " + std::to_string(perFile),
                  "Refused", result.message);
         }
-        expectFolder("refused split: nothing changes", before, folder);
+        expectFolder("refused or cancelled split: nothing changes", before, folder);
         return;
     }
     // The new files, in order, and the old split: every file whose name begins "action_".

@@ -58,7 +58,7 @@ done
 for name in "${targets[@]}"; do
     work=build-fuzz/fuzz/$name
     log=$work/fuzz.log
-    echo "== $name: $(grep -E '^#[0-9]+ +DONE' "$log" | tail -1 || true)"
+    echo "== $name: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)"
     grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$log" || true
     ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* 2>/dev/null || true
     # Minimise: the inputs of the committed and the new corpus that add coverage, into a fresh folder.
@@ -67,6 +67,6 @@ for name in "${targets[@]}"; do
         >"$work/merge.log" 2>&1
     rm -rf tests/fuzz/corpus/"$name"
     cp -r "$work/merged" tests/fuzz/corpus/"$name"
-    echo "   corpus: $(ls tests/fuzz/corpus/"$name" | wc -l) files, $(du -sk tests/fuzz/corpus/"$name" | cut -f1) KB"
+    echo "   corpus: $(ls tests/fuzz/corpus/"$name" | wc -l) files, $(cat tests/fuzz/corpus/"$name"/* | wc -c) bytes"
 done
 exit $failed

@@ -42,7 +42,7 @@ inline Result runCli(std::vector<std::string> args, const RunOptions& options = 
 }
 
 // A word for the shell, in single quotes.
-inline std::string quoted(const std::string& word) {
+inline std::string shellQuoted(const std::string& word) {
     std::string text = "'";
     for (const char c : word) {
         text += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -54,9 +54,9 @@ inline std::string quoted(const std::string& word) {
 inline Result runShell(const std::string& script) {
     const orvane::test::TempFolder capture;
     const std::string file =
-        capture.write("script.sh", "CLI=" + quoted(ORVANE_CLI_PATH) + "\n" + script + "\n");
-    const std::string command = "bash " + quoted(file) + " > " + quoted(capture.file("out")) + " 2> " +
-                                quoted(capture.file("err")) + " < /dev/null";
+        capture.write("script.sh", "CLI=" + shellQuoted(ORVANE_CLI_PATH) + "\n" + script + "\n");
+    const std::string command = "bash " + shellQuoted(file) + " > " + shellQuoted(capture.file("out")) +
+                                " 2> " + shellQuoted(capture.file("err")) + " < /dev/null";
     const int status = std::system(command.c_str());
     Result result;
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -32,10 +32,8 @@ TEST_F(ExtractReadingTest, StandardInputToStandardOutputEndToEnd) {
     EXPECT_EQ(result.out, "ann@example.com\r\nbob@mail.org\r\n");
     EXPECT_EQ(result.err, "2 e-mail addresses found. Output file is:\n(standard output)\n");
 
-    const Result comma =
-        runShell("echo 'ann@example.com' | \"$CLI\" extract -s comma -o- - | od -c | head -n 1");
-    EXPECT_NE(comma.out.find("a   n   n   @"), std::string::npos) << comma.out;
-    EXPECT_NE(comma.out.find(",      \\r  \\n"), std::string::npos) << comma.out;
+    const Result comma = runShell("echo 'ann@example.com' | \"$CLI\" extract -s comma -o- -");
+    EXPECT_EQ(comma.out, "ann@example.com, \r\n");
 }
 
 TEST_F(ExtractReadingTest, OutputFileAndStandardOutputInProcess) {

@@ -19,6 +19,8 @@
 namespace orvane {
 namespace {
 
+using namespace std::string_literals;
+
 using test::Member;
 using test::officeOpenXml;
 using test::openDocument;
@@ -93,6 +95,7 @@ TEST(FileTextReaderTest, NeedsWholeFileOnlyForWhatItOpensOrDecodes) {
         {{.documents = false, .decode = true}, utf16, true},
         {{.documents = false, .decode = true}, binary, false},
         {{.documents = false, .decode = true}, zip, false},
+        {{.documents = true, .decode = false}, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1 legacy"s, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileTextReader(c.options).needsWholeFile(c.head), c.whole) << c.head;
@@ -255,6 +258,19 @@ TEST(FileTextReaderTest, BadInputFailsWithThePlainReasonAndTheMember) {
         {"truncated gz", pack(Packing::Gz, {{"data", std::string(100000, 'x')}}).substr(0, 60),
          "broken gzip archive", ""},
         {"broken PDF", "%PDF-1.4\nthis is no PDF at all", "broken PDF document", ""},
+        {"password-protected docx (a compound file)",
+         "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"s + std::string(500, '\0') +
+             "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"s + std::string(100, '\0'),
+         "encrypted office document", ""},
+        {"password-protected odt in a zip",
+         pack(
+             Packing::Zip,
+             {{"a.odt", pack(Packing::Zip,
+                             {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                              {"content.xml", "\x93\x11 ciphered"},
+                              {"META-INF/manifest.xml",
+                               "<manifest:file-entry><manifest:encryption-data/></manifest:file-entry>"}})}}),
+         "encrypted office document", "a.odt"},
     };
     for (const Case& c : cases) {
         const Reading reading = readDocuments(c.bytes);

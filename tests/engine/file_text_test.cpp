@@ -341,6 +341,19 @@ TEST(FileTextReaderTest, TheSinkStopsTheReading) {
     const FileTextResult result = reader.read(zip, [&calls](const TextPiece&) { return ++calls < 1; });
     EXPECT_EQ(result.status, FileTextStatus::Stopped);
     EXPECT_EQ(calls, 1);
+
+    // A big archive member, held whole before it is opened, offers a stop before it is all read.
+    const std::string big = pack(Packing::StoredZip, {{"big.bin", std::string(std::size_t{9} << 20, 'x')}});
+    std::vector<Piece> seen;
+    const FileTextResult stopped =
+        reader.read(pack(Packing::Tar, {{"big.zip", big}}), [&seen](const TextPiece& piece) {
+            seen.push_back({std::string(piece.member), std::string(piece.text)});
+            return false;
+        });
+    EXPECT_EQ(stopped.status, FileTextStatus::Stopped);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].member, "big.zip");
+    EXPECT_EQ(seen[0].text, "");
 }
 
 TEST(FileTextReaderTest, DecodingAppliesToTheTextsDocumentsYield) {

@@ -119,6 +119,7 @@ private:
     bool readMember(ArchiveReader& reader, const std::string& member, std::string& data, int depth) {
         data.clear();
         bool text = false;
+        std::size_t heldMark = kMemberPieceBytes;
         while (true) {
             std::string_view block;
             const ArchiveReader::Block step = reader.readBlock(block, m_state.guard);
@@ -131,6 +132,13 @@ private:
             data.append(block);
             if (!text && data.size() >= kSniffBytes) {
                 text = !m_options.documents || sniffContent(data) == ContentKind::Text;
+            }
+            // A container member held whole gives the caller a chance to stop now and then.
+            if (!text && data.size() - block.size() < heldMark && data.size() >= heldMark) {
+                heldMark += kMemberPieceBytes;
+                if (!emit(member, {})) {
+                    return false;
+                }
             }
             if (text && data.size() >= kMemberPieceBytes) {
                 const std::size_t lineEnd = data.rfind('\n');

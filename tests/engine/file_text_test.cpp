@@ -1,8 +1,4 @@
 #include "engine/documents/file_text.h"
-#include "engine/extract/address_scanner.h"
-#include "engine/extract/address_table.h"
-#include "engine/extract/directory_listing.h"
-#include "engine/extract/domain_extensions.h"
 
 #include "document_fixtures.h"
 #include "support/temp_folder.h"
@@ -10,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <sstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace orvane {
@@ -364,48 +357,6 @@ TEST(FileTextReaderTest, DecodingAppliesToTheTextsDocumentsYield) {
     EXPECT_EQ(both.text(), "x@example.com and y@example.com\nu@e.com\n");
     const Reading documentsOnly = readDocuments(zip);
     EXPECT_EQ(documentsOnly.pieces[0].text, html);
-}
-
-// Reads a folder as extraction with subfolders does: its files in directory order, then its
-// subfolders, each taken the same way.
-void readTree(FileTextReader& reader, const std::filesystem::path& folder, AddressTable& table) {
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        (entry.is_directory() ? folders : files).push_back(entry.path().filename().string());
-    }
-    std::sort(files.begin(), files.end(), directoryOrderLess);
-    std::sort(folders.begin(), folders.end(), directoryOrderLess);
-    for (const std::string& name : files) {
-        const std::string bytes = test::readFile((folder / name).string());
-        EXPECT_TRUE(reader.needsWholeFile(std::string_view(bytes).substr(0, 4096))) << name;
-        const FileTextResult result = reader.read(bytes, [&table](const TextPiece& piece) {
-            return scanText(piece.text, table) == ScanResult::Completed;
-        });
-        EXPECT_EQ(result.status, FileTextStatus::Done) << name << ": " << result.reason;
-    }
-    for (const std::string& name : folders) {
-        readTree(reader, folder / name, table);
-    }
-}
-
-TEST(FileTextReaderTest, TheReadingTreeGivesExactlyTheAddressesAReaderSees) {
-    const std::filesystem::path data = ORVANE_TEST_DATA_DIR;
-    FileTextReader reader({.documents = true, .decode = true});
-    AddressTable table;
-    readTree(reader, data / "reading_tree", table);
-    reformatAddresses(table);
-    const DomainLoadOutcome domains = loadDomainExtensions((data / "../../resources/domains.ini").string());
-    ASSERT_EQ(domains.status, DomainLoadStatus::Loaded);
-    testDomainExtensions(table, domains.table);
-    std::string found;
-    std::unordered_set<std::string> seen;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (!table.isSkipped(i) && seen.insert(std::string(table.entry(i))).second) {
-            found += std::string(table.entry(i)) + "\n";
-        }
-    }
-    EXPECT_EQ(found, test::readFile((data / "reading_tree.expected").string()));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "gui/app/window_routes.h"
-#include "gui/common/escape_flag.h"
 #include "gui/common/escape_watcher.h"
+#include "gui/common/job_scope.h"
 #include "gui/common/label_button.h"
 #include "gui/common/twips.h"
 #include "gui/extract/extraction_window.h"
@@ -86,9 +86,7 @@ public:
     ExtractionWindowTest() {
         program.write("domains.ini", "com\r\norg\r\nnet\r\n");
         watcher.install();
-        gui::escapePressed = false;
     }
-    ~ExtractionWindowTest() override { gui::escapePressed = false; }
 
     ExtractionWindow* openWindow() {
         window = ExtractionWindow::open(workspace);
@@ -769,7 +767,7 @@ TEST_F(ExtractionWindowTest, EscapeDuringAPassCancelsTheJobAndWritesNothing) {
         EXPECT_EQ(prompts().back().text, kCanceled);
         EXPECT_EQ(prompts().back().icon, MessageIcon::Warning);
         EXPECT_TRUE(busyDuringBox) << "the cancel is reported while the job is still busy";
-        EXPECT_FALSE(gui::escapePressed);
+        EXPECT_FALSE(gui::JobScope::isRunning());
         EXPECT_EQ(text("results"), kCanceled);
         EXPECT_TRUE(text("results2").isEmpty());
         EXPECT_FALSE(shown("wishtosee"));

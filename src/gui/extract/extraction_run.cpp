@@ -1,6 +1,5 @@
 #include "gui/extract/extraction_run.h"
 
-#include "gui/common/busy_scope.h"
 #include "gui/common/prompter.h"
 #include "gui/common/workspace.h"
 #include "gui/extract/extraction_window.h"
@@ -9,8 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
-
-#include <new>
+#include <QString>
 
 namespace orvane::gui {
 
@@ -70,11 +68,14 @@ void ExtractionRun::run(const ExtractionRequest& request) {
     m_multiplier = stageMultiplier(request);
     std::optional<UserMessage> notice;
     {
-        const BusyScope busy(m_workspace); // "Working..." now, "Idle." when the window is idle again
+        // "Working..." now, "Idle." when the window is idle again; the work begins at onBusy.
+        JobScope job(m_workspace, m_window.m_pressEscape, JobScope::Start::Later);
+        m_job = &job;
         const ExtractionOutcome outcome = extract(request);
         showOutcome(outcome);
         // The closing steps, on every path.
-        m_job.reset();
+        job.end();
+        m_job = nullptr;
         m_window.leaveBusyLayout();
         notice = oldSplitNotice(outcome);
     }
@@ -84,24 +85,19 @@ void ExtractionRun::run(const ExtractionRequest& request) {
 }
 
 ExtractionOutcome ExtractionRun::extract(const ExtractionRequest& request) {
-    std::string reason;
-    try {
-        return extractAddresses(request, *this);
-    } catch (const std::bad_alloc&) {
-        reason = "there is not enough memory";
-    } catch (const std::exception& error) {
-        reason = error.what();
-    }
-    // Nothing was written. The job ends as after a failed read: frame back, message, labels cleared.
     ExtractionOutcome outcome;
-    outcome.mode = request.mode;
-    outcome.status = ExtractionStatus::SourceUnreadable;
-    if (m_job) {
-        m_job->end();
+    const bool finished = m_job->guard([&] { outcome = extractAddresses(request, *this); },
+                                       [](const QString& reason) {
+                                           return QStringLiteral("The extraction stopped: ") + reason +
+                                                  QStringLiteral(".\n\nNo output file written.");
+                                       });
+    if (!finished) {
+        // Nothing was written. The job ends as after a failed read: frame back, message, labels cleared.
+        outcome = ExtractionOutcome();
+        outcome.mode = request.mode;
+        outcome.status = ExtractionStatus::SourceUnreadable;
+        m_failureShown = true;
     }
-    showMessage(UserMessage{orvane::MessageIcon::Warning,
-                            "The extraction stopped: " + reason + ".\n\nNo output file written."});
-    m_failureShown = true;
     return outcome;
 }
 
@@ -115,7 +111,7 @@ bool ExtractionRun::askProceed(ExtractionMode mode, std::size_t fileCount) {
 }
 
 void ExtractionRun::onBusy(ExtractionMode mode, std::size_t fileCount) {
-    m_job.emplace(m_workspace, m_window.m_pressEscape);
+    m_job->begin();
     m_window.enterBusyLayout(mode);
     m_window.m_progressBar3->setExactMaximum(static_cast<double>(m_multiplier) *
                                              static_cast<double>(fileCount));

@@ -54,7 +54,7 @@ private:
     Workspace& m_workspace;
     ExtractionMode m_mode = ExtractionMode::None;
     int m_multiplier = 3;
-    std::optional<JobScope> m_job;
+    JobScope* m_job = nullptr; // the job of run(), while it lasts
 
     // The stage and step being worked on, and what of them is still to be shown.
     StageInfo m_stage;

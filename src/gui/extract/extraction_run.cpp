@@ -2,12 +2,9 @@
 
 #include "gui/common/prompter.h"
 #include "gui/common/workspace.h"
-#include "gui/extract/extraction_window.h"
-#include "gui/extract/scaled_progress_bar.h"
+#include "gui/extract/extraction_view.h"
 #include "gui/lists/list_text.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QString>
 
 namespace orvane::gui {
@@ -58,8 +55,8 @@ bool showsDetail(ExtractionStatus status) {
 
 } // namespace
 
-ExtractionRun::ExtractionRun(ExtractionWindow& window, Workspace& workspace)
-    : m_window(window), m_workspace(workspace) {}
+ExtractionRun::ExtractionRun(ExtractionView& view, Workspace& workspace)
+    : m_view(view), m_workspace(workspace) {}
 
 ExtractionRun::~ExtractionRun() = default;
 
@@ -69,14 +66,15 @@ void ExtractionRun::run(const ExtractionRequest& request) {
     std::optional<UserMessage> notice;
     {
         // "Working..." now, "Idle." when the window is idle again; the work begins at onBusy.
-        JobScope job(m_workspace, m_window.m_pressEscape, JobScope::Start::Later);
+        JobScope job(
+            m_workspace, [this](bool shown) { m_view.showEscapeHint(shown); }, JobScope::Start::Later);
         m_job = &job;
         const ExtractionOutcome outcome = extract(request);
         showOutcome(outcome);
         // The closing steps, on every path.
         job.end();
         m_job = nullptr;
-        m_window.leaveBusyLayout();
+        m_view.leaveBusyLayout();
         notice = oldSplitNotice(outcome);
     }
     if (notice) {
@@ -106,16 +104,14 @@ bool ExtractionRun::askReplace(const std::string& outputPath) {
 }
 
 bool ExtractionRun::askProceed(ExtractionMode mode, std::size_t fileCount) {
-    m_window.showLabels(beforeProceedLabels());
+    m_view.showTexts(beforeProceedLabels());
     return m_workspace.prompter().askYesNo(shown(proceedQuestion(mode, fileCount)));
 }
 
 void ExtractionRun::onBusy(ExtractionMode mode, std::size_t fileCount) {
     m_job->begin();
-    m_window.enterBusyLayout(mode);
-    m_window.m_progressBar3->setExactMaximum(static_cast<double>(m_multiplier) *
-                                             static_cast<double>(fileCount));
-    m_window.showLabels(busyLabels(mode));
+    m_view.enterBusyLayout(mode, static_cast<double>(m_multiplier) * static_cast<double>(fileCount));
+    m_view.showTexts(busyLabels(mode));
     m_sincePaint.start();
 }
 
@@ -131,8 +127,6 @@ void ExtractionRun::onStage(const StageInfo& stage) {
     m_done = 0;
     m_labelsDirty = true;
     m_barsDirty = hasSteps(stage.stage);
-    // The current-task bar starts again at every file.
-    m_bar2Zero = stage.stage == ExtractionStage::Preloading && m_mode == ExtractionMode::Directory;
     // The texts of every file of a big folder would cost more to show than to scan: they are shown
     // as often as the bars. The stages that come once per job are shown at once.
     const bool perFile =
@@ -142,15 +136,25 @@ void ExtractionRun::onStage(const StageInfo& stage) {
     }
 }
 
+bool ExtractionRun::atStartOfLaterFile() const {
+    // Between two files of a folder the current-task bar would drop to zero for an instant; on small
+    // files a paint would nearly always catch that instant and the bar would never seem to move. The
+    // bars keep the last file's running value until the next one has made progress.
+    return !m_view.followsEveryStep() && m_stage.fileIndex > 1 &&
+           (m_stage.stage == ExtractionStage::Preloading ||
+            (m_stage.stage == ExtractionStage::Scanning && m_done == 0));
+}
+
 bool ExtractionRun::onStep(std::uint64_t done) {
     m_done = done;
     m_barsDirty = hasSteps(m_stage.stage);
-    // A listener sees the window as it stands at this step.
-    if (paintDue() || m_window.m_stepListener) {
+    // A view that follows every step sees itself as it stands at this step.
+    const bool everyStep = m_view.followsEveryStep();
+    if (paintDue() || everyStep) {
         paint();
     }
-    if (m_window.m_stepListener) {
-        m_window.m_stepListener(m_stage, done);
+    if (everyStep) {
+        m_view.stepShown(m_stage, done);
     }
     return !(m_job && m_job->poll());
 }
@@ -169,32 +173,30 @@ LabelTexts ExtractionRun::currentLabels() const {
 
 void ExtractionRun::paint() {
     if (m_labelsDirty) {
-        m_window.showLabels(currentLabels());
+        m_view.showTexts(currentLabels());
     }
     if (m_passEndBars) {
-        m_window.showBars(*m_passEndBars);
+        m_view.showBars(*m_passEndBars);
     }
-    if (m_barsDirty) {
-        m_window.showBars(extractionBars(m_stage, m_done, m_multiplier));
-    } else if (m_bar2Zero) {
-        m_window.setBar2Value(0);
+    if (m_barsDirty && !atStartOfLaterFile()) {
+        m_view.showBars(extractionBars(m_stage, m_done, m_multiplier));
+        m_barsDirty = false;
     }
     m_labelsDirty = false;
-    m_barsDirty = false;
-    m_bar2Zero = false;
     m_passEndBars.reset();
-    m_sincePaint.restart();
+    if (!m_barsDirty) { // else the bars are painted at the next step of the new file
+        m_sincePaint.restart();
+    }
 }
 
 void ExtractionRun::showOutcome(const ExtractionOutcome& outcome) {
     // What is still waiting to be shown of the last stage is of no use any more.
     m_labelsDirty = false;
     m_barsDirty = false;
-    m_bar2Zero = false;
     m_passEndBars.reset();
     if (outcome.status == ExtractionStatus::Cancelled && m_job) {
-        // Reported while still busy; the Escape flag is cleared once the box is closed.
-        m_window.m_publishNumberOfEmails->clear();
+        // Reported while still busy; the Escape state is cleared once the box is closed.
+        m_view.clearActivity();
         m_job->reportCancel();
     } else if (std::optional<UserMessage> message = m_failureShown ? std::nullopt : outcomeMessage(outcome)) {
         // A failure once the job was busy: the pointer and the frame come back before the message.
@@ -205,14 +207,11 @@ void ExtractionRun::showOutcome(const ExtractionOutcome& outcome) {
             message->text += "\n\n" + outcomeDetail(outcome);
         }
         showMessage(*message);
-        if (m_job) {
-            m_window.resetBarsToZero();
-        }
+        m_view.resetBars();
     }
-    m_window.showLabels(outcomeLabels(outcome));
+    m_view.showTexts(outcomeLabels(outcome));
     if (outcome.status == ExtractionStatus::Written) {
-        QApplication::beep();
-        m_window.setSeeOutputVisible(true);
+        m_view.offerOutput(outcome.outputPath);
     }
 }
 

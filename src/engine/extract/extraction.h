@@ -114,12 +114,12 @@ struct StageInfo {
     // Preloading, Scanning: the file's name in directory mode (its path relative to the chosen folder
     // with subfolders), its full path in single-file mode.
     std::string_view fileName;
-    // The whole job by bytes: the sizes of the files read so far and of all files taken (as listed).
-    std::uint64_t jobBytesDone = 0;
-    std::uint64_t jobBytesTotal = 0;
     // The bars' n or c: Scanning: the text's length, or 1 when empty. TestingDomains, DeletingDoubles:
     // the table's count c, or 1 when empty. Other stages: 1.
     std::uint64_t total = 1;
+    // The whole job by bytes: the sizes of the files read so far and of all files taken (as listed).
+    std::uint64_t jobBytesDone = 0;
+    std::uint64_t jobBytesTotal = 0;
 };
 
 // What the job asks and tells while it runs. All calls come from the calling thread, inside

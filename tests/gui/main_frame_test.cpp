@@ -4,7 +4,6 @@
 #include "gui/app/main_frame.h"
 #include "gui/app/window_routes.h"
 #include "gui/common/busy_scope.h"
-#include "gui/common/escape_flag.h"
 #include "gui/common/label_button.h"
 #include "support/gui/qt_test_text.h"
 #include "support/gui/scripted_prompter.h"
@@ -128,9 +127,7 @@ protected:
 
 TEST_F(FrameTest, FirstStartShowsOnlyTheAgreementAndStartFollowsTheBox) {
     auto frame = makeFrame();
-    gui::escapePressed = true;
     frame->start();
-    EXPECT_FALSE(gui::escapePressed);
     EXPECT_TRUE(frame->escapeWatcher().isInstalled());
     EXPECT_FALSE(frame->isVisible());
     AgreementWindow* agreement = frame->agreementWindow();

@@ -6,7 +6,6 @@
 #include "gui/app/mdi_arrangement.h"
 #include "gui/app/product_info.h"
 #include "gui/app/qt_desktop_opener.h"
-#include "gui/common/escape_flag.h"
 #include "gui/common/qt_prompter.h"
 #include "gui/common/twips.h"
 
@@ -161,7 +160,6 @@ void MainFrame::route(const WindowOpeners::Opener& opener) {
 }
 
 void MainFrame::start() {
-    escapePressed = false;
     m_escapeWatcher.install();
     if (FirstRunMarker(*m_services.settings).isSet()) {
         showMaximized();

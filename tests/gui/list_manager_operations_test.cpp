@@ -179,7 +179,7 @@ TEST_F(OperationsTest, RefusalsAndTheAnswerNoLeaveEverythingAndShowTheirClosingT
         if (c.withReference) {
             loadReference(reference);
         } else {
-            child<QLabel>("referencefilename")->setText(QStringLiteral("None selected."));
+            manager->unloadList(gui::ListManagerWindow::Side::Reference);
         }
         choose(c.option);
         child<QLineEdit>("maximumemailsnumber")->setText(QLatin1String(c.maximum));

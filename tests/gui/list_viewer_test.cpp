@@ -93,7 +93,7 @@ TEST_F(ListViewerTest, OpensEmptyAtItsSizeAndPositions) {
     EXPECT_EQ(window->size(), QSize(gui::twips(6810), gui::twips(4485)));
     EXPECT_EQ(window->minimumSize(), QSize(gui::twips(6810), gui::twips(4485)));
     EXPECT_EQ(text(viewer, "OutputfileVisible"), kPlaceholder);
-    EXPECT_TRUE(text(viewer, "OutputFile").isEmpty());
+    EXPECT_TRUE(viewer->heldPath().isEmpty());
     EXPECT_TRUE(text(viewer, "entries").isEmpty());
     EXPECT_TRUE(text(viewer, "Label2").isEmpty());
     EXPECT_TRUE(viewer->findChild<QLabel*>(QStringLiteral("entries"))->font().underline());
@@ -160,7 +160,7 @@ TEST_F(ListViewerTest, SelectListFileShowsTheListSortedWithoutRegardToCase) {
     EXPECT_EQ(shown(viewer), expected);
     EXPECT_EQ(text(viewer, "entries"), QStringLiteral("7 entries in database:"));
     EXPECT_EQ(text(viewer, "Label2"), QStringLiteral("List separator: one per line"));
-    EXPECT_EQ(text(viewer, "OutputFile"), q(path));
+    EXPECT_EQ(viewer->heldPath(), q(path));
     EXPECT_EQ(text(viewer, "OutputfileVisible"), q(path));
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
 
@@ -168,7 +168,7 @@ TEST_F(ListViewerTest, SelectListFileShowsTheListSortedWithoutRegardToCase) {
     workspace.script().cancelFile();
     click(viewer, "Label1");
     EXPECT_EQ(shown(viewer), expected);
-    EXPECT_EQ(text(viewer, "OutputFile"), q(path));
+    EXPECT_EQ(viewer->heldPath(), q(path));
 }
 
 TEST_F(ListViewerTest, RefusesAFileAlreadyShownInAViewerAndBringsThatViewerForward) {
@@ -344,7 +344,7 @@ TEST_F(ListViewerTest, DeleteListFileLeavesTheNoFileState) {
     click(viewer, "Label4");
     EXPECT_FALSE(fileExists(path));
     EXPECT_EQ(text(viewer, "OutputfileVisible"), kPlaceholder);
-    EXPECT_TRUE(text(viewer, "OutputFile").isEmpty());
+    EXPECT_TRUE(viewer->heldPath().isEmpty());
     EXPECT_TRUE(text(viewer, "entries").isEmpty());
     EXPECT_TRUE(text(viewer, "Label2").isEmpty());
     EXPECT_TRUE(shown(viewer).empty());

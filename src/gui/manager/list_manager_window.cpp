@@ -51,6 +51,9 @@ constexpr int kRuleHeightsTwips[] = {3600, 5640, 6840, 8160};
 constexpr int kRuleLeftTwips = 120;
 constexpr int kRightRuleTwips = 7920;
 
+// The separators offered by the "use" list, in this order.
+constexpr int kCommaIndex = 1;
+
 const QColor kActionHeading(255, 128, 128);
 const QColor kReferenceHeading(192, 255, 192);
 const QColor kSectionHeading(224, 224, 224);
@@ -495,7 +498,7 @@ void ListManagerWindow::loadList(Side side) {
     const bool action = side == Side::Action;
     ListSide& own = action ? *m_action : *m_reference;
     const ListSide& other = action ? *m_reference : *m_action;
-    if (*chosen == other.path()) {
+    if (other.isLoaded() && *chosen == other.path()) {
         prompter.message(
             twoSentences(action ? QStringLiteral("The selected file is already open as Reference List.")
                                 : QStringLiteral("The selected file is already open as Action List."),
@@ -577,9 +580,8 @@ void ListManagerWindow::applyChanges() {
     if (m_onePerLine->isChecked()) {
         request.options.separator = ListSeparator::OnePerLine;
     } else {
-        request.options.separator = m_separator->currentText() == QStringLiteral(",")
-                                        ? ListSeparator::Comma
-                                        : ListSeparator::Semicolon;
+        request.options.separator =
+            m_separator->currentIndex() == kCommaIndex ? ListSeparator::Comma : ListSeparator::Semicolon;
     }
     request.options.backup = m_backup->isChecked();
     request.options.deleteDoubles = m_deleteDoubles->isChecked();
@@ -642,8 +644,7 @@ void ListManagerWindow::deleteItems() {
     }
 
     // The file is rewritten before the list changes, so a failed write leaves both as they were.
-    const ListSeparator separator = separatorFromDisplayText(m_action->separatorText().toStdString());
-    if (!rewriteListFile(prompter, path, model.formatRemaining(marks, separator))) {
+    if (!rewriteListFile(prompter, path, model.formatRemaining(marks, m_action->separator()))) {
         return;
     }
     model.removeMarked(marks);
@@ -663,10 +664,8 @@ void ListManagerWindow::deleteList(Side side) {
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
     ListSide& own = side == Side::Action ? *m_action : *m_reference;
-    const QString path = own.path();
-    // The viewers are looked at first, even with no file loaded ("None selected." matches no viewer).
-    if (refuseWhenListIsOpen(prompter, ListChange::DeleteFromManager,
-                             findOpenList(m_workspace, path, true))) {
+    if (own.isLoaded() && refuseWhenListIsOpen(prompter, ListChange::DeleteFromManager,
+                                               findOpenList(m_workspace, own.path(), true))) {
         return;
     }
     if (!own.isLoaded()) {
@@ -675,17 +674,21 @@ void ListManagerWindow::deleteList(Side side) {
                          MessageIcon::None);
         return;
     }
-    if (!confirmAndRemoveListFile(prompter, path)) {
+    if (!confirmAndRemoveListFile(prompter, own.path())) {
         return;
     }
     own.clear();
+}
+
+void ListManagerWindow::unloadList(Side side) {
+    (side == Side::Action ? *m_action : *m_reference).clear();
 }
 
 void ListManagerWindow::seeSplitFiles() {
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
     // The split's files are named after the action file and lie beside it.
-    const QString path = m_action->path();
+    const QString path = m_action->isLoaded() ? m_action->path() : ListSide::noneSelected();
     const QString name = QFileInfo(path).fileName();
     m_dialogFolder = path.left(std::max<qsizetype>(0, path.size() - name.size() - 1));
     const QString filter = QStringLiteral("Orvane split list files (*.txt*)|") +

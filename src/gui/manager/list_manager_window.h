@@ -32,8 +32,8 @@ class Workspace;
 // after a split opens the split's files in new list viewers.
 //
 // There is at most one: showInstance() brings the open one to the front or creates it afresh. It
-// lives in an MDI child window of fixed size (minimising works) and keeps its whole state in its
-// controls; the open-list check sees its two paths.
+// lives in an MDI child window of fixed size (minimising works). Each side holds its loaded list
+// (ListSide); the open-list check sees their two paths.
 class ListManagerWindow final : public QWidget, public ListHoldingWindow {
     Q_OBJECT
 
@@ -44,6 +44,8 @@ public:
 
     // "List &Manager": shows the List manager, creating it in its initial state when none is open.
     static ListManagerWindow* showInstance(Workspace& workspace);
+
+    enum class Side { Action, Reference };
 
     // The paths of the loaded action and reference lists (a side without a file reports nothing).
     std::vector<HeldList> heldLists() const override;
@@ -60,12 +62,14 @@ public:
     void skipSplitFiles();      // "No" after a split
     void done();                // "Done"
 
+    // Forgets the list loaded on `side`, leaving its file alone: the side shows "None selected.".
+    void unloadList(Side side);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Side { Action, Reference };
     struct SideLayout;
 
     void buildActionSide();

@@ -59,8 +59,8 @@ QString grouped(std::size_t value) {
 ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
     : QWidget(parent), m_workspace(workspace), m_model(new SortedListModel(this)),
       m_fileFrame(new QGroupBox(QStringLiteral("List file"), this)),
-      m_outputFileVisible(new QLabel(m_fileFrame)), m_outputFile(new QLabel(this)),
-      m_entries(new QLabel(this)), m_separatorLabel(new QLabel(this)), m_resultsText(new QListView(this)),
+      m_outputFileVisible(new QLabel(m_fileFrame)), m_entries(new QLabel(this)),
+      m_separatorLabel(new QLabel(this)), m_resultsText(new QListView(this)),
       m_selectListFile(new LabelButton(QStringLiteral("Select list file"), this)),
       m_deleteItems(new LabelButton(QStringLiteral("Delete item(s)"), this)),
       m_unselectItems(new LabelButton(QStringLiteral("Unselect item(s)"), this)),
@@ -71,14 +71,12 @@ ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
 
     // Paths are shown as they are: a file name such as "<b>x.txt" is not markup.
-    for (QLabel* label : {m_outputFileVisible, m_outputFile, m_entries, m_separatorLabel}) {
+    for (QLabel* label : {m_outputFileVisible, m_entries, m_separatorLabel}) {
         label->setTextFormat(Qt::PlainText);
     }
     m_fileFrame->setObjectName(QStringLiteral("ListFileFrame"));
     m_outputFileVisible->setObjectName(QStringLiteral("OutputfileVisible"));
     m_outputFileVisible->setText(placeholder());
-    m_outputFile->setObjectName(QStringLiteral("OutputFile"));
-    m_outputFile->hide();
 
     QFont underlined = font();
     underlined.setUnderline(true);
@@ -144,7 +142,7 @@ ListViewerWindow::FillResult ListViewerWindow::fill(const QString& path, std::si
     } else {
         showList(path, std::move(outcome.list));
     }
-    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+    showSeparator(separator);
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         m_workspace.mdiArea()->setActiveSubWindow(window);
     }
@@ -171,7 +169,7 @@ QString ListViewerWindow::loadFailureMessage(const QString& path, const FillResu
 }
 
 QString ListViewerWindow::heldPath() const {
-    return m_outputFile->text();
+    return m_path;
 }
 
 std::vector<ListHoldingWindow::HeldList> ListViewerWindow::heldLists() const {
@@ -182,20 +180,26 @@ std::vector<ListHoldingWindow::HeldList> ListViewerWindow::heldLists() const {
 }
 
 bool ListViewerWindow::hasFile() const {
-    return !m_outputFile->text().isEmpty();
+    return !m_path.isEmpty();
 }
 
 void ListViewerWindow::setHeldPath(const QString& path) {
-    m_outputFile->setText(path);
+    m_path = path;
     m_outputFileVisible->setText(shortenedShownPath(path));
 }
 
 void ListViewerWindow::showNoFile() {
     m_model->clear();
-    m_outputFile->clear();
+    m_path.clear();
+    m_separator = ListSeparator::OnePerLine;
     m_outputFileVisible->setText(placeholder());
     m_entries->clear();
     m_separatorLabel->clear();
+}
+
+void ListViewerWindow::showSeparator(ListSeparator separator) {
+    m_separator = separator;
+    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
 }
 
 void ListViewerWindow::showList(const QString& path, ListContents list) {
@@ -235,7 +239,7 @@ void ListViewerWindow::selectListFile() {
     } else {
         showList(*chosen, std::move(outcome.list));
     }
-    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+    showSeparator(separator);
 }
 
 void ListViewerWindow::deleteItems() {
@@ -270,8 +274,7 @@ void ListViewerWindow::deleteItems() {
     }
 
     // The file is rewritten before the list changes, so a failed write leaves both as they were.
-    const ListSeparator separator = separatorFromDisplayText(m_separatorLabel->text().toStdString());
-    if (!rewriteListFile(prompter, path, m_model->formatRemaining(marks, separator))) {
+    if (!rewriteListFile(prompter, path, m_model->formatRemaining(marks, m_separator))) {
         return;
     }
     m_model->removeMarked(marks);

@@ -113,7 +113,7 @@ private:
 ListManagerWindow::ListManagerWindow(Workspace& workspace, QWidget* parent)
     : QWidget(parent), m_workspace(workspace), m_actionModel(new SortedListModel(this)),
       m_referenceModel(new SortedListModel(this)) {
-    setObjectName(QStringLiteral("listmanager"));
+    setObjectName(QStringLiteral("listManager"));
     setWindowTitle(QStringLiteral("List manager"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
     resize(twips(kClientWidthTwips), twips(kClientHeightTwips));
@@ -134,7 +134,7 @@ ListManagerWindow::ListManagerWindow(Workspace& workspace, QWidget* parent)
     buildStatusSection();
     buildFooter();
     chooseAction();
-    connect(m_actions, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+    connect(m_operationOptions, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
         if (checked) {
             chooseAction();
         }
@@ -170,11 +170,11 @@ ListManagerWindow* ListManagerWindow::showInstance(Workspace& workspace) {
 
 std::vector<ListHoldingWindow::HeldList> ListManagerWindow::heldLists() const {
     std::vector<HeldList> held;
-    if (m_action->isLoaded()) {
-        held.push_back({Role::ActionList, m_action->path()});
+    if (m_actionSide->isLoaded()) {
+        held.push_back({Role::ActionList, m_actionSide->path()});
     }
-    if (m_reference->isLoaded()) {
-        held.push_back({Role::ReferenceList, m_reference->path()});
+    if (m_referenceSide->isLoaded()) {
+        held.push_back({Role::ReferenceList, m_referenceSide->path()});
     }
     return held;
 }
@@ -252,35 +252,35 @@ std::unique_ptr<ListSide> ListManagerWindow::buildSide(const SideLayout& layout,
 }
 
 void ListManagerWindow::buildActionSide() {
-    m_action = buildSide(
-        {.headingName = "Label3",
+    m_actionSide = buildSide(
+        {.headingName = "actionHeading",
          .headingCaption = QStringLiteral(" Action list"),
          .headingColour = kActionHeading,
          .toolTip = QStringLiteral("This is the action list where all the changes will be applied."),
          .leftTwips = 240,
-         .countName = "entriesaction",
-         .listName = "Actionlistlist",
+         .countName = "actionCount",
+         .listName = "actionList",
          .selection = QAbstractItemView::ExtendedSelection,
-         .separatorName = "Label11",
-         .pathName = "actionfilename",
+         .separatorName = "actionSeparator",
+         .pathName = "actionPath",
          .pathPlace = twipsRect(1800, 8280, 6135, 255)},
         m_actionModel, m_actionList);
 
     const QFont small = smallSerifFont();
     LabelButton* deleteItems =
-        labelButton("Label15", QStringLiteral("Delete item(s)"), twipsRect(2655, 2745, 1200, 240),
+        labelButton("deleteItemsButton", QStringLiteral("Delete item(s)"), twipsRect(2655, 2745, 1200, 240),
                     QStringLiteral("Delete selected items in action list"));
     LabelButton* unselect =
-        labelButton("Label17", QStringLiteral("Unselect item(s)"), twipsRect(2655, 3000, 1200, 240),
+        labelButton("unselectButton", QStringLiteral("Unselect item(s)"), twipsRect(2655, 3000, 1200, 240),
                     QStringLiteral("Unselect all items"));
     LabelButton* deleteList =
-        labelButton("Label13", QStringLiteral("Delete action list"), twipsRect(2655, 3255, 1200, 240),
-                    QStringLiteral("Delete action list"));
+        labelButton("deleteActionButton", QStringLiteral("Delete action list"),
+                    twipsRect(2655, 3255, 1200, 240), QStringLiteral("Delete action list"));
     for (LabelButton* button : {deleteItems, unselect, deleteList}) {
         button->setFont(small);
     }
     LabelButton* load =
-        labelButton("Label1", QStringLiteral("Load action list"), twipsRect(240, 3240, 1575, 255),
+        labelButton("loadActionButton", QStringLiteral("Load action list"), twipsRect(240, 3240, 1575, 255),
                     QStringLiteral("Select action file list to be treated"));
     connect(deleteItems, &LabelButton::clicked, this, &ListManagerWindow::deleteItems);
     connect(unselect, &LabelButton::clicked, this, &ListManagerWindow::unselectItems);
@@ -289,33 +289,35 @@ void ListManagerWindow::buildActionSide() {
 }
 
 void ListManagerWindow::buildReferenceSide() {
-    m_reference = buildSide(
-        {.headingName = "Label5",
+    m_referenceSide = buildSide(
+        {.headingName = "referenceHeading",
          .headingCaption = QStringLiteral(" Reference list"),
          .headingColour = kReferenceHeading,
          .toolTip = QStringLiteral(
              "This is the reference list used to define the action. No changes will affect this list."),
          .leftTwips = 4200,
-         .countName = "entriesreference",
-         .listName = "Referencelistlist",
+         .countName = "referenceCount",
+         .listName = "referenceList",
          .selection = QAbstractItemView::SingleSelection,
-         .separatorName = "Label12",
-         .pathName = "referencefilename",
+         .separatorName = "referenceSeparator",
+         .pathName = "referencePath",
          .pathPlace = twipsRect(1800, 8520, 6255, 255)},
         m_referenceModel, m_referenceList);
 
-    m_loadReference = labelButton("Label2", QStringLiteral("Load reference list"),
-                                  twipsRect(4200, 3240, 1575, 255), QStringLiteral("Select reference list"));
-    m_deleteReference =
-        labelButton("Label14", QStringLiteral("Delete reference list"), twipsRect(6525, 3255, 1290, 240),
-                    QStringLiteral("Delete reference list"));
-    m_deleteReference->setFont(smallSerifFont());
-    connect(m_loadReference, &LabelButton::clicked, this, &ListManagerWindow::loadReferenceList);
-    connect(m_deleteReference, &LabelButton::clicked, this, &ListManagerWindow::deleteReferenceList);
+    m_loadReferenceButton =
+        labelButton("loadReferenceButton", QStringLiteral("Load reference list"),
+                    twipsRect(4200, 3240, 1575, 255), QStringLiteral("Select reference list"));
+    m_deleteReferenceButton =
+        labelButton("deleteReferenceButton", QStringLiteral("Delete reference list"),
+                    twipsRect(6525, 3255, 1290, 240), QStringLiteral("Delete reference list"));
+    m_deleteReferenceButton->setFont(smallSerifFont());
+    connect(m_loadReferenceButton, &LabelButton::clicked, this, &ListManagerWindow::loadReferenceList);
+    connect(m_deleteReferenceButton, &LabelButton::clicked, this, &ListManagerWindow::deleteReferenceList);
 }
 
 void ListManagerWindow::buildActionSection() {
-    heading("Label8", QStringLiteral(" Action requested"), twipsRect(240, 3720, 1335, 255), kSectionHeading);
+    heading("actionsHeading", QStringLiteral(" Action requested"), twipsRect(240, 3720, 1335, 255),
+            kSectionHeading);
 
     const auto option = [this](const char* name, const QString& caption, const QRect& place) {
         auto* button = new QRadioButton(caption, this);
@@ -323,159 +325,165 @@ void ListManagerWindow::buildActionSection() {
         button->setGeometry(place);
         return button;
     };
-    m_purge = option(
-        "Option1", QStringLiteral("Delete e-mail addresses in action list that are found in reference list."),
-        twipsRect(360, 4200, 5175, 315));
-    m_merge = option("Option2", QStringLiteral("Merge the two lists into the action list file."),
-                     twipsRect(360, 4575, 3255, 255));
-    m_split = option(
-        "Option3", QStringLiteral("Split action list in individual listings of a custom number of e-mails."),
-        twipsRect(360, 4920, 4935, 255));
-    m_reformat =
-        option("Option4", QStringLiteral("Change separator item / delete double e-mails of action list."),
-               twipsRect(360, 5235, 4815, 315));
-    m_actions = new QButtonGroup(this);
-    m_actions->setObjectName(QStringLiteral("ActionGroup"));
-    for (QRadioButton* button : {m_purge, m_merge, m_split, m_reformat}) {
-        m_actions->addButton(button);
+    m_purgeOption =
+        option("purgeOption",
+               QStringLiteral("Delete e-mail addresses in action list that are found in reference list."),
+               twipsRect(360, 4200, 5175, 315));
+    m_mergeOption = option("mergeOption", QStringLiteral("Merge the two lists into the action list file."),
+                           twipsRect(360, 4575, 3255, 255));
+    m_splitOption =
+        option("splitOption",
+               QStringLiteral("Split action list in individual listings of a custom number of e-mails."),
+               twipsRect(360, 4920, 4935, 255));
+    m_reformatOption = option("reformatOption",
+                              QStringLiteral("Change separator item / delete double e-mails of action list."),
+                              twipsRect(360, 5235, 4815, 315));
+    m_operationOptions = new QButtonGroup(this);
+    m_operationOptions->setObjectName(QStringLiteral("operationOptions"));
+    for (QRadioButton* button : {m_purgeOption, m_mergeOption, m_splitOption, m_reformatOption}) {
+        m_operationOptions->addButton(button);
     }
-    m_purge->setChecked(true);
+    m_purgeOption->setChecked(true);
 }
 
 void ListManagerWindow::buildOptionsSection() {
-    heading("optionslabel", QStringLiteral(" Options"), twipsRect(240, 5760, 975, 255), kSectionHeading);
+    heading("optionsHeading", QStringLiteral(" Options"), twipsRect(240, 5760, 975, 255), kSectionHeading);
 
-    m_backup = new QCheckBox(QStringLiteral("Backup original action list file."), this);
-    m_backup->setObjectName(QStringLiteral("Check1"));
-    m_backup->setGeometry(twipsRect(360, 6120, 2655, 255));
-    m_backup->setChecked(true);
-    m_deleteDoubles = new QCheckBox(QStringLiteral("Delete double e-mails found."), this);
-    m_deleteDoubles->setObjectName(QStringLiteral("Check2"));
-    m_deleteDoubles->setGeometry(twipsRect(360, 6480, 2535, 255));
-    m_deleteDoubles->setChecked(true);
+    m_backupOption = new QCheckBox(QStringLiteral("Backup original action list file."), this);
+    m_backupOption->setObjectName(QStringLiteral("backupOption"));
+    m_backupOption->setGeometry(twipsRect(360, 6120, 2655, 255));
+    m_backupOption->setChecked(true);
+    m_deleteDoublesOption = new QCheckBox(QStringLiteral("Delete double e-mails found."), this);
+    m_deleteDoublesOption->setObjectName(QStringLiteral("deleteDoublesOption"));
+    m_deleteDoublesOption->setGeometry(twipsRect(360, 6480, 2535, 255));
+    m_deleteDoublesOption->setChecked(true);
 
-    m_maximumLabel = new QLabel(QStringLiteral("Maximum e-mails per individual listing:"), this);
-    m_maximumLabel->setObjectName(QStringLiteral("maximumemailslabel"));
-    m_maximumLabel->setGeometry(twipsRect(240, 6120, 2775, 255));
-    m_maximum = new QLineEdit(this);
-    m_maximum->setObjectName(QStringLiteral("maximumemailsnumber"));
-    m_maximum->setGeometry(twipsRect(3150, 6120, 1125, 285));
-    m_maximum->setMaxLength(6);
+    m_maximumCaption = new QLabel(QStringLiteral("Maximum e-mails per individual listing:"), this);
+    m_maximumCaption->setObjectName(QStringLiteral("maximumCaption"));
+    m_maximumCaption->setGeometry(twipsRect(240, 6120, 2775, 255));
+    m_maximumField = new QLineEdit(this);
+    m_maximumField->setObjectName(QStringLiteral("maximumField"));
+    m_maximumField->setGeometry(twipsRect(3150, 6120, 1125, 285));
+    m_maximumField->setMaxLength(6);
 
     auto* separateLabel = new QLabel(QStringLiteral("Separate the entries:"), this);
-    separateLabel->setObjectName(QStringLiteral("Label9"));
+    separateLabel->setObjectName(QStringLiteral("separatorCaption"));
     separateLabel->setGeometry(twipsRect(4560, 6120, 1575, 255));
 
     auto* group = new QWidget(this);
-    group->setObjectName(QStringLiteral("Frame1"));
+    group->setObjectName(QStringLiteral("separatorFrame"));
     group->setGeometry(twipsRect(6360, 6120, 1455, 615));
-    m_onePerLine = new QRadioButton(QStringLiteral("one per line"), group);
-    m_onePerLine->setObjectName(QStringLiteral("oneperline"));
-    m_onePerLine->setGeometry(twipsRect(120, 0, 1335, 255));
-    m_use = new QRadioButton(QStringLiteral("use"), group);
-    m_use->setObjectName(QStringLiteral("use"));
-    m_use->setGeometry(twipsRect(120, 360, 675, 255));
-    m_separator = new QComboBox(group);
-    m_separator->setObjectName(QStringLiteral("Combo1"));
-    m_separator->setGeometry(twipsRect(840, 300, 495, 315));
-    m_separator->addItems({QStringLiteral(";"), QStringLiteral(",")});
+    m_onePerLineOption = new QRadioButton(QStringLiteral("one per line"), group);
+    m_onePerLineOption->setObjectName(QStringLiteral("onePerLineOption"));
+    m_onePerLineOption->setGeometry(twipsRect(120, 0, 1335, 255));
+    m_useSeparatorOption = new QRadioButton(QStringLiteral("use"), group);
+    m_useSeparatorOption->setObjectName(QStringLiteral("useSeparatorOption"));
+    m_useSeparatorOption->setGeometry(twipsRect(120, 360, 675, 255));
+    m_separatorList = new QComboBox(group);
+    m_separatorList->setObjectName(QStringLiteral("separatorList"));
+    m_separatorList->setGeometry(twipsRect(840, 300, 495, 315));
+    m_separatorList->addItems({QStringLiteral(";"), QStringLiteral(",")});
     // A separator chosen in the list is meant to be used; choosing "one per line" leaves the list.
-    connect(m_separator, &QComboBox::activated, m_use, [this] { m_use->setChecked(true); });
-    m_separator->setCurrentIndex(0);
-    m_onePerLine->setChecked(true);
+    connect(m_separatorList, &QComboBox::activated, m_useSeparatorOption,
+            [this] { m_useSeparatorOption->setChecked(true); });
+    m_separatorList->setCurrentIndex(0);
+    m_onePerLineOption->setChecked(true);
 }
 
 void ListManagerWindow::buildStatusSection() {
-    heading("statuslabel", QStringLiteral(" Status"), twipsRect(240, 6960, 975, 255), kSectionHeading);
+    heading("statusHeading", QStringLiteral(" Status"), twipsRect(240, 6960, 975, 255), kSectionHeading);
 
-    m_pressEscape = new QLabel(QStringLiteral("Press <ESCAPE> to stop current process."), this);
-    m_pressEscape->setObjectName(QStringLiteral("PressEscape"));
-    m_pressEscape->setTextFormat(Qt::PlainText);
-    m_pressEscape->setGeometry(twipsRect(1665, 6990, 3270, 255));
-    QPalette hint = m_pressEscape->palette();
+    m_escapeHint = new QLabel(QStringLiteral("Press <ESCAPE> to stop current process."), this);
+    m_escapeHint->setObjectName(QStringLiteral("escapeHint"));
+    m_escapeHint->setTextFormat(Qt::PlainText);
+    m_escapeHint->setGeometry(twipsRect(1665, 6990, 3270, 255));
+    QPalette hint = m_escapeHint->palette();
     // Dark red also while the frame is disabled during a job, which is when the hint shows.
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         hint.setColor(group, QPalette::WindowText, kEscapeHint);
     }
-    m_pressEscape->setPalette(hint);
-    m_pressEscape->hide();
+    m_escapeHint->setPalette(hint);
+    m_escapeHint->hide();
 
-    m_status = new QLabel(idle(), this);
-    m_status->setObjectName(QStringLiteral("statusdescriptionlabel"));
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setGeometry(twipsRect(240, 7320, 6015, 255));
+    m_statusLine = new QLabel(idle(), this);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setTextFormat(Qt::PlainText);
+    m_statusLine->setGeometry(twipsRect(240, 7320, 6015, 255));
     // The status line is read while a job runs, when the frame is disabled: keep its text black.
-    QPalette statusPalette = m_status->palette();
+    QPalette statusPalette = m_statusLine->palette();
     statusPalette.setColor(QPalette::Disabled, QPalette::WindowText,
                            statusPalette.color(QPalette::Active, QPalette::WindowText));
-    m_status->setPalette(statusPalette);
+    m_statusLine->setPalette(statusPalette);
 
     LabelButton* apply =
-        labelButton("Label10", QStringLiteral("Apply changes"), twipsRect(6360, 7320, 1530, 255),
+        labelButton("applyButton", QStringLiteral("Apply changes"), twipsRect(6360, 7320, 1530, 255),
                     QStringLiteral("Start applying the selected changes"));
     connect(apply, &LabelButton::clicked, this, &ListManagerWindow::applyChanges);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progress->setGeometry(twipsRect(240, 7680, 2775, 255));
-    m_progress->setTextVisible(false);
-    m_progress->hide();
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setGeometry(twipsRect(240, 7680, 2775, 255));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->hide();
 
-    m_seeSplitYes = labelButton("wishtoseeyes", QStringLiteral("Yes"), twipsRect(240, 7680, 1215, 255));
-    m_seeSplitNo = labelButton("wishtoseeno", QStringLiteral("No"), twipsRect(1560, 7680, 1335, 255));
-    m_seeSplitYes->hide();
-    m_seeSplitNo->hide();
-    connect(m_seeSplitYes, &LabelButton::clicked, this, &ListManagerWindow::seeSplitFiles);
-    connect(m_seeSplitNo, &LabelButton::clicked, this, &ListManagerWindow::skipSplitFiles);
+    m_seeSplitYesButton =
+        labelButton("seeSplitYesButton", QStringLiteral("Yes"), twipsRect(240, 7680, 1215, 255));
+    m_seeSplitNoButton =
+        labelButton("seeSplitNoButton", QStringLiteral("No"), twipsRect(1560, 7680, 1335, 255));
+    m_seeSplitYesButton->hide();
+    m_seeSplitNoButton->hide();
+    connect(m_seeSplitYesButton, &LabelButton::clicked, this, &ListManagerWindow::seeSplitFiles);
+    connect(m_seeSplitNoButton, &LabelButton::clicked, this, &ListManagerWindow::skipSplitFiles);
 
-    LabelButton* doneButton = labelButton("Label4", QStringLiteral("Done"), twipsRect(6360, 7680, 1530, 255),
-                                          QStringLiteral("Exit List manager"));
+    LabelButton* doneButton =
+        labelButton("doneButton", QStringLiteral("Done"), twipsRect(6360, 7680, 1530, 255),
+                    QStringLiteral("Exit List manager"));
     connect(doneButton, &LabelButton::clicked, this, &ListManagerWindow::done);
 }
 
 void ListManagerWindow::buildFooter() {
     auto* actionCaption = new QLabel(QStringLiteral("Action list file is:"), this);
-    actionCaption->setObjectName(QStringLiteral("Label6"));
+    actionCaption->setObjectName(QStringLiteral("actionPathCaption"));
     actionCaption->setGeometry(twipsRect(120, 8280, 1215, 255));
     auto* referenceCaption = new QLabel(QStringLiteral("Reference list file is:"), this);
-    referenceCaption->setObjectName(QStringLiteral("Label7"));
+    referenceCaption->setObjectName(QStringLiteral("referencePathCaption"));
     referenceCaption->setGeometry(twipsRect(120, 8520, 1455, 255));
 }
 
 void ListManagerWindow::chooseAction() {
-    const bool split = m_split->isChecked();
-    const bool withDoubles = m_merge->isChecked() || m_reformat->isChecked();
-    const bool referenceUsed = m_purge->isChecked() || m_merge->isChecked();
-    m_maximumLabel->setVisible(split);
-    m_maximum->setVisible(split);
-    m_backup->setVisible(!split);
-    m_deleteDoubles->setVisible(withDoubles);
+    const bool split = m_splitOption->isChecked();
+    const bool withDoubles = m_mergeOption->isChecked() || m_reformatOption->isChecked();
+    const bool referenceUsed = m_purgeOption->isChecked() || m_mergeOption->isChecked();
+    m_maximumCaption->setVisible(split);
+    m_maximumField->setVisible(split);
+    m_backupOption->setVisible(!split);
+    m_deleteDoublesOption->setVisible(withDoubles);
     m_referenceList->setEnabled(referenceUsed);
-    m_loadReference->setEnabled(referenceUsed);
-    m_deleteReference->setEnabled(referenceUsed);
+    m_loadReferenceButton->setEnabled(referenceUsed);
+    m_deleteReferenceButton->setEnabled(referenceUsed);
 }
 
 ListOperation ListManagerWindow::chosenOperation() const {
-    if (m_merge->isChecked()) {
+    if (m_mergeOption->isChecked()) {
         return ListOperation::Merge;
     }
-    if (m_split->isChecked()) {
+    if (m_splitOption->isChecked()) {
         return ListOperation::Split;
     }
-    if (m_reformat->isChecked()) {
+    if (m_reformatOption->isChecked()) {
         return ListOperation::Reformat;
     }
     return ListOperation::Purge;
 }
 
 void ListManagerWindow::hideSplitPrompt() {
-    m_seeSplitYes->hide();
-    m_seeSplitNo->hide();
+    m_seeSplitYesButton->hide();
+    m_seeSplitNoButton->hide();
 }
 
 void ListManagerWindow::setStatus(const QString& text) {
-    m_status->setText(text);
-    m_status->repaint();
+    m_statusLine->setText(text);
+    m_statusLine->repaint();
 }
 
 void ListManagerWindow::loadActionList() {
@@ -496,8 +504,8 @@ void ListManagerWindow::loadList(Side side) {
         return;
     }
     const bool action = side == Side::Action;
-    ListSide& own = action ? *m_action : *m_reference;
-    const ListSide& other = action ? *m_reference : *m_action;
+    ListSide& own = action ? *m_actionSide : *m_referenceSide;
+    const ListSide& other = action ? *m_referenceSide : *m_actionSide;
     if (other.isLoaded() && *chosen == other.path()) {
         prompter.message(
             twoSentences(action ? QStringLiteral("The selected file is already open as Reference List.")
@@ -517,7 +525,7 @@ void ListManagerWindow::loadList(Side side) {
     bool empty = false;
     {
         const RunningFlag running(m_jobRunning);
-        JobScope job(m_workspace, m_pressEscape);
+        JobScope job(m_workspace, m_escapeHint);
         outcome = loadListFile(toFileSystemPath(*chosen), kViewerListCapacity, job.stepHook());
         if (outcome.status == LoadStatus::Loaded) {
             empty = outcome.list.isEmptyList() || outcome.list.size() == 0;
@@ -566,42 +574,42 @@ void ListManagerWindow::loadList(Side side) {
 
 void ListManagerWindow::applyChanges() {
     hideSplitPrompt();
-    if (!m_action->isLoaded()) {
+    if (!m_actionSide->isLoaded()) {
         m_workspace.prompter().message(QStringLiteral("Please select an action file list to treat."),
                                        MessageIcon::None);
         return;
     }
     OperationRequest request;
     request.operation = chosenOperation();
-    request.actionPath = m_action->path();
-    if (m_reference->isLoaded()) {
-        request.referencePath = m_reference->path();
+    request.actionPath = m_actionSide->path();
+    if (m_referenceSide->isLoaded()) {
+        request.referencePath = m_referenceSide->path();
     }
-    if (m_onePerLine->isChecked()) {
+    if (m_onePerLineOption->isChecked()) {
         request.options.separator = ListSeparator::OnePerLine;
     } else {
         request.options.separator =
-            m_separator->currentIndex() == kCommaIndex ? ListSeparator::Comma : ListSeparator::Semicolon;
+            m_separatorList->currentIndex() == kCommaIndex ? ListSeparator::Comma : ListSeparator::Semicolon;
     }
-    request.options.backup = m_backup->isChecked();
-    request.options.deleteDoubles = m_deleteDoubles->isChecked();
-    request.maximumText = m_maximum->text();
+    request.options.backup = m_backupOption->isChecked();
+    request.options.deleteDoubles = m_deleteDoublesOption->isChecked();
+    request.maximumText = m_maximumField->text();
 
     OperationControls controls;
-    controls.status = m_status;
-    controls.escapeHint = m_pressEscape;
-    controls.progress = m_progress;
-    controls.seeSplitYes = m_seeSplitYes;
-    controls.seeSplitNo = m_seeSplitNo;
+    controls.status = m_statusLine;
+    controls.escapeHint = m_escapeHint;
+    controls.progress = m_progressBar;
+    controls.seeSplitYes = m_seeSplitYesButton;
+    controls.seeSplitNo = m_seeSplitNoButton;
     const RunningFlag running(m_jobRunning);
-    ListOperationRun(m_workspace, controls, *m_action).run(request);
+    ListOperationRun(m_workspace, controls, *m_actionSide).run(request);
 }
 
 void ListManagerWindow::unselectItems() {
     hideSplitPrompt();
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
-    if (!m_action->isLoaded()) {
+    if (!m_actionSide->isLoaded()) {
         prompter.message(noActionFile(), MessageIcon::None);
         return;
     }
@@ -614,11 +622,11 @@ void ListManagerWindow::deleteItems() {
     hideSplitPrompt();
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
-    if (!m_action->isLoaded()) {
+    if (!m_actionSide->isLoaded()) {
         prompter.message(noActionFile(), MessageIcon::None);
         return;
     }
-    SortedListModel& model = m_action->model();
+    SortedListModel& model = m_actionSide->model();
     std::size_t selected = 0;
     const std::vector<char> marks = selectedRows(*m_actionList, model.entryCount(), selected);
     if (selected == model.entryCount()) {
@@ -634,7 +642,7 @@ void ListManagerWindow::deleteItems() {
             MessageIcon::None);
         return;
     }
-    const QString path = m_action->path();
+    const QString path = m_actionSide->path();
     if (refuseWhenListIsOpen(prompter, ListChange::ModifyActionList, findOpenList(m_workspace, path, true))) {
         return;
     }
@@ -644,11 +652,11 @@ void ListManagerWindow::deleteItems() {
     }
 
     // The file is rewritten before the list changes, so a failed write leaves both as they were.
-    if (!rewriteListFile(prompter, path, model.formatRemaining(marks, m_action->separator()))) {
+    if (!rewriteListFile(prompter, path, model.formatRemaining(marks, m_actionSide->separator()))) {
         return;
     }
     model.removeMarked(marks);
-    m_action->setCount(model.entryCount());
+    m_actionSide->setCount(model.entryCount());
 }
 
 void ListManagerWindow::deleteActionList() {
@@ -663,7 +671,7 @@ void ListManagerWindow::deleteList(Side side) {
     hideSplitPrompt();
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
-    ListSide& own = side == Side::Action ? *m_action : *m_reference;
+    ListSide& own = side == Side::Action ? *m_actionSide : *m_referenceSide;
     if (own.isLoaded() && refuseWhenListIsOpen(prompter, ListChange::DeleteFromManager,
                                                findOpenList(m_workspace, own.path(), true))) {
         return;
@@ -681,14 +689,14 @@ void ListManagerWindow::deleteList(Side side) {
 }
 
 void ListManagerWindow::unloadList(Side side) {
-    (side == Side::Action ? *m_action : *m_reference).clear();
+    (side == Side::Action ? *m_actionSide : *m_referenceSide).clear();
 }
 
 void ListManagerWindow::seeSplitFiles() {
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
     // The split's files are named after the action file and lie beside it.
-    const QString path = m_action->isLoaded() ? m_action->path() : ListSide::noneSelected();
+    const QString path = m_actionSide->isLoaded() ? m_actionSide->path() : ListSide::noneSelected();
     const QString name = QFileInfo(path).fileName();
     m_dialogFolder = path.left(std::max<qsizetype>(0, path.size() - name.size() - 1));
     const QString filter = QStringLiteral("Orvane split list files (*.txt*)|") +

@@ -98,29 +98,29 @@ private:
     SortedListModel* m_referenceModel;
     QListView* m_actionList = nullptr;
     QListView* m_referenceList = nullptr;
-    std::unique_ptr<ListSide> m_action;
-    std::unique_ptr<ListSide> m_reference;
-    LabelButton* m_loadReference = nullptr;
-    LabelButton* m_deleteReference = nullptr;
+    std::unique_ptr<ListSide> m_actionSide;
+    std::unique_ptr<ListSide> m_referenceSide;
+    LabelButton* m_loadReferenceButton = nullptr;
+    LabelButton* m_deleteReferenceButton = nullptr;
 
-    QButtonGroup* m_actions = nullptr;
-    QRadioButton* m_purge = nullptr;
-    QRadioButton* m_merge = nullptr;
-    QRadioButton* m_split = nullptr;
-    QRadioButton* m_reformat = nullptr;
-    QCheckBox* m_backup = nullptr;
-    QCheckBox* m_deleteDoubles = nullptr;
-    QLabel* m_maximumLabel = nullptr;
-    QLineEdit* m_maximum = nullptr;
-    QRadioButton* m_onePerLine = nullptr;
-    QRadioButton* m_use = nullptr;
-    QComboBox* m_separator = nullptr;
+    QButtonGroup* m_operationOptions = nullptr;
+    QRadioButton* m_purgeOption = nullptr;
+    QRadioButton* m_mergeOption = nullptr;
+    QRadioButton* m_splitOption = nullptr;
+    QRadioButton* m_reformatOption = nullptr;
+    QCheckBox* m_backupOption = nullptr;
+    QCheckBox* m_deleteDoublesOption = nullptr;
+    QLabel* m_maximumCaption = nullptr;
+    QLineEdit* m_maximumField = nullptr;
+    QRadioButton* m_onePerLineOption = nullptr;
+    QRadioButton* m_useSeparatorOption = nullptr;
+    QComboBox* m_separatorList = nullptr;
 
-    QLabel* m_pressEscape = nullptr;
-    QLabel* m_status = nullptr;
-    QProgressBar* m_progress = nullptr;
-    LabelButton* m_seeSplitYes = nullptr;
-    LabelButton* m_seeSplitNo = nullptr;
+    QLabel* m_escapeHint = nullptr;
+    QLabel* m_statusLine = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    LabelButton* m_seeSplitYesButton = nullptr;
+    LabelButton* m_seeSplitNoButton = nullptr;
 };
 
 } // namespace orvane::gui

@@ -87,15 +87,15 @@ private:
     ListSeparator m_separator = ListSeparator::OnePerLine;
     SortedListModel* m_model;
     QGroupBox* m_fileFrame;
-    QLabel* m_outputFileVisible;
-    QLabel* m_entries;
+    QLabel* m_shownPath;
+    QLabel* m_countLabel;
     QLabel* m_separatorLabel;
-    QListView* m_resultsText;
-    LabelButton* m_selectListFile;
-    LabelButton* m_deleteItems;
-    LabelButton* m_unselectItems;
-    LabelButton* m_deleteListFile;
-    LabelButton* m_done;
+    QListView* m_entryList;
+    LabelButton* m_selectButton;
+    LabelButton* m_deleteItemsButton;
+    LabelButton* m_unselectButton;
+    LabelButton* m_deleteFileButton;
+    LabelButton* m_doneButton;
 };
 
 } // namespace orvane::gui

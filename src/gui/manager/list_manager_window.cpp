@@ -35,6 +35,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <climits>
 
 namespace orvane::gui {
 
@@ -595,14 +596,43 @@ void ListManagerWindow::applyChanges() {
     request.options.deleteDoubles = m_deleteDoublesOption->isChecked();
     request.maximumText = m_maximumField->text();
 
-    OperationControls controls;
-    controls.status = m_statusLine;
-    controls.escapeHint = m_escapeHint;
-    controls.progress = m_progressBar;
-    controls.seeSplitYes = m_seeSplitYesButton;
-    controls.seeSplitNo = m_seeSplitNoButton;
     const RunningFlag running(m_jobRunning);
-    ListOperationRun(m_workspace, controls, *m_actionSide).run(request);
+    ListOperationRun(m_workspace, *this).run(request);
+}
+
+void ListManagerWindow::showStatus(const QString& text) {
+    if (m_statusLine->text() != text) {
+        m_statusLine->setText(text);
+    }
+    m_statusLine->repaint();
+}
+
+void ListManagerWindow::startProgress(std::uint64_t maximum) {
+    m_progressBar->setRange(0, static_cast<int>(std::min<std::uint64_t>(maximum, INT_MAX)));
+    m_progressBar->setValue(0);
+    m_progressBar->show();
+}
+
+void ListManagerWindow::setProgress(std::uint64_t value) {
+    m_progressBar->setValue(static_cast<int>(std::min<std::uint64_t>(value, INT_MAX)));
+}
+
+void ListManagerWindow::hideProgress() {
+    m_progressBar->hide();
+}
+
+std::unique_ptr<JobScope> ListManagerWindow::beginJob() {
+    return std::make_unique<JobScope>(m_workspace, m_escapeHint);
+}
+
+void ListManagerWindow::showSplitPrompt() {
+    m_seeSplitYesButton->show();
+    m_seeSplitNoButton->show();
+}
+
+void ListManagerWindow::showActionList(const QString& path, ListContents list,
+                                       std::vector<std::uint32_t> order) {
+    m_actionSide->show(path, std::move(list), std::move(order));
 }
 
 void ListManagerWindow::unselectItems() {

@@ -2,6 +2,7 @@
 
 #include "engine/lists/list_operation_messages.h"
 #include "gui/lists/list_holding_window.h"
+#include "gui/manager/list_operation_view.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,7 +35,7 @@ class Workspace;
 // There is at most one: showInstance() brings the open one to the front or creates it afresh. It
 // lives in an MDI child window of fixed size (minimising works). Each side holds its loaded list
 // (ListSide); the open-list check sees their two paths.
-class ListManagerWindow final : public QWidget, public ListHoldingWindow {
+class ListManagerWindow final : public QWidget, public ListHoldingWindow, private ListOperationView {
     Q_OBJECT
 
 public:
@@ -71,6 +72,15 @@ protected:
 
 private:
     struct SideLayout;
+
+    // ListOperationView: what a running operation shows here.
+    void showStatus(const QString& text) override;
+    void startProgress(std::uint64_t maximum) override;
+    void setProgress(std::uint64_t value) override;
+    void hideProgress() override;
+    std::unique_ptr<JobScope> beginJob() override;
+    void showSplitPrompt() override;
+    void showActionList(const QString& path, ListContents list, std::vector<std::uint32_t> order) override;
 
     void buildActionSide();
     void buildReferenceSide();

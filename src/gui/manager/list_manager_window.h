@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lists/list_file.h"
 #include "engine/lists/list_operation_messages.h"
 #include "gui/lists/list_holding_window.h"
 #include "gui/manager/list_operation_view.h"
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -93,7 +95,18 @@ private:
     LabelButton* labelButton(const char* name, const QString& caption, const QRect& place,
                              const QString& toolTip = {});
 
+    // A list file read for a side: the outcome, and for a list with entries their sorted order.
+    struct ReadList {
+        LoadOutcome outcome;
+        std::optional<std::vector<std::uint32_t>> order;
+        bool empty = false; // loaded, but the empty list
+    };
+
     void loadList(Side side);
+    // Loads `path` on `side` after the open-list check between the sides; the status line tells.
+    void loadChosenList(Side side, const QString& path);
+    ReadList readList(const QString& path);
+    void showReadList(Side side, const QString& path, ReadList& read);
     void deleteList(Side side);
     void chooseAction();
     ListOperation chosenOperation() const;

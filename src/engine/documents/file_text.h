@@ -69,8 +69,10 @@ public:
     // only during the sink call.
     FileTextResult read(std::string_view bytes, const TextPieceSink& sink);
 
-private:
+    // The buffers reused across files (defined with the reader).
     struct State;
+
+private:
     TextOptions m_options;
     std::unique_ptr<State> m_state;
 };

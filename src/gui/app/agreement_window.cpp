@@ -1,6 +1,7 @@
 #include "gui/app/agreement_window.h"
 
 #include "gui/app/agreement_panel.h"
+#include "gui/app/layout_font.h"
 #include "gui/app/product_info.h"
 #include "gui/common/twips.h"
 
@@ -20,6 +21,7 @@ AgreementWindow::AgreementWindow(QWidget* parent)
       m_agree(new QCheckBox(QStringLiteral("I have read and agree to all of the above."), this)),
       m_start(new QPushButton(QStringLiteral("Start"), this)),
       m_exit(new QPushButton(QStringLiteral("Exit"), this)) {
+    setFont(layoutFont());
     setObjectName(QStringLiteral("FirstTime"));
     setWindowTitle(kProductName);
     setWindowIcon(QIcon(kProgramIcon));

@@ -3,6 +3,8 @@
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
 #include "gui/app/first_run_marker.h"
+#include "gui/app/layout_font.h"
+#include "gui/app/layout_style.h"
 #include "gui/app/mdi_arrangement.h"
 #include "gui/app/product_info.h"
 #include "gui/app/qt_desktop_opener.h"
@@ -58,11 +60,15 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
       m_outside(*m_services.opener, *m_services.prompter, m_services.programFolder),
       m_mdi(new QMdiArea(this)), m_statusPanel(new QLabel(QStringLiteral("Idle."), this)) {
     registerOrvaneResources();
+    installLayoutFonts();
+    LayoutStyle::install();
     setObjectName(QStringLiteral("Integrator"));
     setWindowTitle(kFrameTitle);
     setWindowIcon(QIcon(kProgramIcon));
 
     m_mdi->setObjectName(QStringLiteral("workspace"));
+    // The working windows are laid out at fixed places: they take the font they were fitted to.
+    m_mdi->setFont(layoutFont());
     setCentralWidget(m_mdi);
 
     statusBar()->setObjectName(QStringLiteral("sbStatusBar"));

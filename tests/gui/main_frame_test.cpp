@@ -2,6 +2,7 @@
 #include "gui/app/agreement_window.h"
 #include "gui/app/desktop_opener.h"
 #include "gui/app/main_frame.h"
+#include "gui/app/settings_saver.h"
 #include "gui/app/window_routes.h"
 #include "gui/common/busy_scope.h"
 #include "gui/common/escape_flag.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -235,7 +237,7 @@ TEST_F(FrameTest, TheMenusHoldEveryCommandInOrder) {
           {"menuitem_tilevertical", "Tile &vertical"},
           {"menuitem_arrangeicons", "&Arrange icons"}}},
         {"menuitemhelp",
-         "?",
+         "&?",
          {{"menuitem_help", "&Help"},
           {"l2", ""},
           {"menuitem_website", "Web &site"},
@@ -529,6 +531,106 @@ TEST_F(FrameTest, OutsideProgramsGetTheFileOrAddressAsOneArgument) {
                 QString::fromLatin1(c.command) == QStringLiteral("menuitem_help") ? guide : domains;
             EXPECT_TRUE(messages.front().endsWith(file)) << messages.front().toStdString();
         }
+    }
+}
+
+TEST_F(FrameTest, CtrlQQuitsAndF1OpensTheUserGuideFromTheKeyboard) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    m_folder.write("Program Files with blanks/orvane.html", "<html><body>Guide</body></html>");
+    auto frame = makeFrame();
+    frame->start();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_TRUE(m_prompter->messages().empty());
+    ASSERT_EQ(m_opened.size(), 1u);
+
+    QTest::keyClick(frame.get(), Qt::Key_Q, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(m_quits, 1);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(FrameTest, TheFrameOpensWhereItWasLeft) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    // Never placed before: maximised.
+    auto first = makeFrame();
+    first->start();
+    EXPECT_TRUE(first->isMaximized());
+
+    first->showNormal();
+    const QRect place(60, 80, 640, 420);
+    first->setGeometry(place);
+    QApplication::processEvents();
+    first->close();
+    first.reset();
+    auto second = makeFrame();
+    second->start();
+    EXPECT_FALSE(second->isMaximized());
+    EXPECT_EQ(second->geometry(), place);
+
+    second->showMaximized();
+    second->close();
+    second.reset();
+    auto third = makeFrame();
+    third->start();
+    EXPECT_TRUE(third->isMaximized());
+    third->showNormal();
+    EXPECT_EQ(third->geometry(), place) << "the place to come back to from maximised";
+}
+
+TEST_F(FrameTest, SettingsThatCannotBeSavedAreReportedOnceWithThePathAndTheReason) {
+    // The settings folder would have to be made where a file is.
+    m_folder.write("config", "not a folder");
+    m_settingsPath = QString::fromStdString(m_folder.file("config/cvn20.ini"));
+    auto frame = makeFrame();
+    frame->start();
+    acceptAgreement(*frame);
+    settle();
+    ASSERT_EQ(m_prompter->messages().size(), 1u);
+    const QString shown = m_prompter->messages().front();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Orvane cannot save its settings.\n\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Settings file: ") + m_settingsPath)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Reason: ") + QString::fromStdString(m_folder.file("config")) +
+                               QStringLiteral(" is a file")))
+        << shown.toStdString();
+    EXPECT_EQ(m_prompter->prompts().front().icon, gui::MessageIcon::Warning);
+
+    // Saving the frame's place on the way out fails again: no second message.
+    frame->close();
+    EXPECT_EQ(m_prompter->messages().size(), 1u);
+    EXPECT_EQ(m_quits, 1);
+}
+
+TEST(SettingsSaverTest, TheReasonNamesWhatIsInTheWay) {
+    TempFolder folder;
+    folder.write("file", "x");
+    folder.folder("folder");
+    folder.write("folder/readonly.ini", "[ex]\n");
+    const QString base = QString::fromStdString(folder.path());
+    QFile(base + QStringLiteral("/folder/readonly.ini")).setPermissions(QFileDevice::ReadOwner);
+    struct Case {
+        QString path;
+        bool formatError;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {base + QStringLiteral("/x.ini"), true,
+         QStringLiteral("the file is not a settings file that Orvane can read.")},
+        {base + QStringLiteral("/file/deeper/x.ini"), false,
+         base + QStringLiteral("/file is a file, so the settings folder cannot be made there.")},
+        {base + QStringLiteral("/folder/readonly.ini"), false, QStringLiteral("the file is read-only.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (c.reason == QStringLiteral("the file is read-only.") && QFileInfo(c.path).isWritable()) {
+            continue; // run as root: permissions do not bind
+        }
+        EXPECT_EQ(gui::SettingsSaver::failureReason(c.path, c.formatError), c.reason);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "gui/app/mdi_arrangement.h"
 #include "gui/app/product_info.h"
 #include "gui/app/qt_desktop_opener.h"
+#include "gui/app/settings_saver.h"
 #include "gui/common/escape_flag.h"
 #include "gui/common/qt_prompter.h"
 #include "gui/common/twips.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +38,9 @@ static void registerOrvaneResources() {
 namespace orvane::gui {
 
 namespace {
+
+// Where the frame's size, position and maximised state are kept (QWidget::saveGeometry()).
+const QString kFramePlaceKey = QStringLiteral("frame/geometry");
 
 // Missing services fall back to the program's own, except the settings store and the quit callback,
 // which a caller must choose on purpose (tests must never touch the user's store or end the run).
@@ -58,6 +63,7 @@ FrameServices withDefaults(FrameServices services) {
 MainFrame::MainFrame(FrameServices services, QWidget* parent)
     : QMainWindow(parent), m_services(withDefaults(std::move(services))),
       m_outside(*m_services.opener, *m_services.prompter, m_services.programFolder),
+      m_saver(std::make_unique<SettingsSaver>(*m_services.settings, *m_services.prompter)),
       m_mdi(new QMdiArea(this)), m_statusPanel(new QLabel(QStringLiteral("Idle."), this)) {
     registerOrvaneResources();
     installLayoutFonts();
@@ -108,8 +114,9 @@ void MainFrame::buildMenus() {
                     QStringLiteral("Extract &Directory")),
             &QAction::triggered, this, [this] { route(m_services.windows.extractDirectory); });
     addSeparator(m_fileMenu, QStringLiteral("l1"));
-    connect(addItem(m_fileMenu, QStringLiteral("menuitem_quit"), QStringLiteral("&Quit")),
-            &QAction::triggered, this, &QWidget::close);
+    QAction* quit = addItem(m_fileMenu, QStringLiteral("menuitem_quit"), QStringLiteral("&Quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
 
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->setObjectName(QStringLiteral("menuitem_tools"));
@@ -139,10 +146,11 @@ void MainFrame::buildMenus() {
     connect(addItem(m_viewMenu, QStringLiteral("menuitem_arrangeicons"), QStringLiteral("&Arrange icons")),
             &QAction::triggered, this, [this] { arrangeIcons(*m_mdi); });
 
-    m_helpMenu = menuBar()->addMenu(QStringLiteral("?"));
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("&?"));
     m_helpMenu->setObjectName(QStringLiteral("menuitemhelp"));
-    connect(addItem(m_helpMenu, QStringLiteral("menuitem_help"), QStringLiteral("&Help")),
-            &QAction::triggered, this, [this] { m_outside.openUserGuide(); });
+    QAction* help = addItem(m_helpMenu, QStringLiteral("menuitem_help"), QStringLiteral("&Help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, [this] { m_outside.openUserGuide(); });
     addSeparator(m_helpMenu, QStringLiteral("l2"));
     connect(addItem(m_helpMenu, QStringLiteral("menuitem_website"), QStringLiteral("Web &site")),
             &QAction::triggered, this, [this] { m_outside.openHomePage(); });
@@ -170,7 +178,7 @@ void MainFrame::start() {
     escapePressed = false;
     m_escapeWatcher.install();
     if (FirstRunMarker(*m_services.settings).isSet()) {
-        showMaximized();
+        showAtRememberedPlace();
         return;
     }
     hide();
@@ -187,7 +195,26 @@ void MainFrame::start() {
 
 void MainFrame::agreementAccepted() {
     FirstRunMarker(*m_services.settings).record(QDate::currentDate());
-    showMaximized();
+    m_saver->save();
+    showAtRememberedPlace();
+}
+
+void MainFrame::showAtRememberedPlace() {
+    // The first time, and when the place cannot be restored, the frame opens maximised.
+    const QByteArray place = m_services.settings->value(kFramePlaceKey).toByteArray();
+    if (place.isEmpty() || !restoreGeometry(place)) {
+        showMaximized();
+        return;
+    }
+    if (isMaximized()) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void MainFrame::rememberPlace() {
+    m_services.settings->setValue(kFramePlaceKey, saveGeometry());
 }
 
 void MainFrame::showAbout() {
@@ -236,7 +263,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    rememberPlace();
     unload();
+    m_saver->save();
     event->accept();
     if (m_services.quit) {
         m_services.quit();

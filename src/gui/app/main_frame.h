@@ -18,6 +18,7 @@ namespace orvane::gui {
 
 class AboutWindow;
 class AgreementWindow;
+class SettingsSaver;
 
 // The application frame "Integrator": a maximised main window with the MDI workspace that hosts
 // every working window, the menus, and the status bar "sbStatusBar" with its one panel. It is the
@@ -25,6 +26,9 @@ class AgreementWindow;
 //
 // start() runs the start-up: clear the Escape flag and install the Escape watcher, then either show
 // the frame (the agreement was accepted before) or keep it hidden and show the agreement window.
+// The frame opens where it was when the program last ended (size, position, maximised), maximised
+// the first time. Ctrl+Q quits, F1 opens the user guide. Settings that cannot be written are
+// reported once (SettingsSaver).
 // Closing the frame ("&Quit" or the close box) closes the child windows first (each with its own
 // closing steps; one that refuses keeps the program running), then removes the Escape watcher,
 // closes the About and agreement windows and ends the program. While a job runs the frame is
@@ -63,10 +67,13 @@ private:
     void aboutClosed();
     void setCommandMenusEnabled(bool enabled);
     void agreementAccepted();
+    void showAtRememberedPlace();
+    void rememberPlace();
     void unload();
 
     FrameServices m_services;
     OutsidePrograms m_outside;
+    std::unique_ptr<SettingsSaver> m_saver;
     EscapeWatcher m_escapeWatcher;
     QMdiArea* m_mdi;
     QLabel* m_statusPanel;

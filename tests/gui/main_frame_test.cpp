@@ -1,6 +1,7 @@
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
 #include "gui/app/desktop_opener.h"
+#include "gui/app/help_window.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/settings_saver.h"
 #include "gui/app/window_routes.h"
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -446,47 +448,51 @@ TEST_F(FrameTest, TheStatusPanelFollowsTheBusyScope) {
 TEST_F(FrameTest, OutsideProgramsGetTheFileOrAddressAsOneArgument) {
     const QString domains = m_programFolder + QStringLiteral("/domains.ini");
     const QString guide = m_programFolder + QStringLiteral("/orvane.html");
+    const QString home = QStringLiteral("https://orvane.example/");
     struct Case {
         const char* name;
         const char* command; // a menu item, or an About link
         bool filesPresent;
         bool openerSucceeds;
-        QString opened;  // what reaches the desktop (empty: nothing)
-        QString message; // the start of the message shown (empty: none), which ends with the file's path
+        QString opened;     // what reaches the desktop (empty: nothing)
+        QString message;    // the start of the message shown (empty: none)
+        QString messageEnd; // and its end: the file's path or the address
     };
     const std::vector<Case> cases = {
-        {"domain table", "Menuitem_domainsconfigure", true, true, domains, {}},
+        {"domain table", "Menuitem_domainsconfigure", true, true, domains, {}, {}},
         {"domain table, no editor", "Menuitem_domainsconfigure", true, false, domains,
-         QStringLiteral("No text editor could be started for the domain table.\n\n")},
+         QStringLiteral("No text editor could be started for the domain table.\n\n"), domains},
         {"domain table missing",
          "Menuitem_domainsconfigure",
          false,
          true,
          {},
-         QStringLiteral("The domain table was not found.\n\n")},
-        {"user guide", "menuitem_help", true, true, guide, {}},
-        {"user guide, no browser", "menuitem_help", true, false, guide,
-         QStringLiteral("No web browser could be started for the user guide.\n\n")},
+         QStringLiteral("The domain table was not found.\n\n"),
+         domains},
         {"user guide missing",
          "menuitem_help",
          false,
          true,
          {},
-         QStringLiteral("The user guide was not found.\n\n")},
-        {"web site", "menuitem_website", false, true, QStringLiteral("https://orvane.example/"), {}},
-        {"web site, no browser (silent)",
-         "menuitem_website",
-         false,
-         false,
-         QStringLiteral("https://orvane.example/"),
-         {}},
-        {"About: home page", "homepage", false, true, QStringLiteral("https://orvane.example/"), {}},
+         QStringLiteral("The user guide was not found.\n\n"),
+         guide},
+        {"web site", "menuitem_website", false, true, home, {}, {}},
+        {"web site, no browser", "menuitem_website", false, false, home,
+         QStringLiteral("No web browser could be started for this address.\n\n"), home},
+        {"About: home page", "homepage", false, true, home, {}, {}},
+        {"About: home page, no browser", "homepage", false, false, home,
+         QStringLiteral("No web browser could be started for this address.\n\n"), home},
         {"About: support",
          "supportaddress",
          false,
          true,
          QStringLiteral("mailto:support@orvane.example"),
+         {},
          {}},
+        {"About: support, no mail program", "supportaddress", false, false,
+         QStringLiteral("mailto:support@orvane.example"),
+         QStringLiteral("No mail program could be started.\n\n"),
+         QStringLiteral("Write to: support@orvane.example")},
     };
     auto frame = makeFrame();
     for (const Case& c : cases) {
@@ -527,11 +533,44 @@ TEST_F(FrameTest, OutsideProgramsGetTheFileOrAddressAsOneArgument) {
         } else {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_TRUE(messages.front().startsWith(c.message)) << messages.front().toStdString();
-            const QString& file =
-                QString::fromLatin1(c.command) == QStringLiteral("menuitem_help") ? guide : domains;
-            EXPECT_TRUE(messages.front().endsWith(file)) << messages.front().toStdString();
+            EXPECT_TRUE(messages.front().endsWith(c.messageEnd)) << messages.front().toStdString();
         }
     }
+}
+
+TEST_F(FrameTest, HelpShowsTheGuideInsideAndSendsOutsideLinksToTheDesktop) {
+    m_folder.write("Program Files with blanks/orvane.html",
+                   "<html><head><title>Orvane 2.2 user guide</title></head><body>"
+                   "<a href=\"#cli\">orvane-cli</a><p style=\"margin-top:3000px\">"
+                   "<a name=\"cli\"></a><a href=\"https://orvane.example/\">home</a></p></body></html>");
+    auto frame = makeFrame();
+    item(*frame, "menuitem_help")->trigger();
+    gui::HelpWindow* help = frame->helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->browser()->documentTitle(), QStringLiteral("Orvane 2.2 user guide"));
+    EXPECT_TRUE(m_opened.empty()) << "no browser needed";
+
+    // A link within the guide moves inside the window.
+    Q_EMIT help->browser()->anchorClicked(QUrl(QStringLiteral("#cli")));
+    EXPECT_EQ(help->browser()->source().fragment(), QStringLiteral("cli"));
+    EXPECT_TRUE(m_opened.empty());
+
+    // A web link goes to the desktop; when nothing opens it the address is shown.
+    m_openerSucceeds = false;
+    Q_EMIT help->browser()->anchorClicked(QUrl(QStringLiteral("https://orvane.example/")));
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened.front(), QUrl(QStringLiteral("https://orvane.example/")));
+    ASSERT_EQ(m_prompter->messages().size(), 1u);
+    EXPECT_TRUE(m_prompter->messages().front().endsWith(QStringLiteral("https://orvane.example/")));
+
+    // Asked again, the one window comes to the front.
+    item(*frame, "menuitem_help")->trigger();
+    EXPECT_EQ(frame->helpWindow(), help);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(frame->helpWindow(), nullptr);
 }
 
 TEST_F(FrameTest, CtrlQQuitsAndF1OpensTheUserGuideFromTheKeyboard) {
@@ -545,7 +584,9 @@ TEST_F(FrameTest, CtrlQQuitsAndF1OpensTheUserGuideFromTheKeyboard) {
 
     QTest::keyClick(frame.get(), Qt::Key_F1);
     EXPECT_TRUE(m_prompter->messages().empty());
-    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_NE(frame->helpWindow(), nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
 
     QTest::keyClick(frame.get(), Qt::Key_Q, Qt::ControlModifier);
     settle();

@@ -3,6 +3,7 @@
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
 #include "gui/app/first_run_marker.h"
+#include "gui/app/help_window.h"
 #include "gui/app/layout_font.h"
 #include "gui/app/layout_style.h"
 #include "gui/app/mdi_arrangement.h"
@@ -98,6 +99,7 @@ MainFrame::~MainFrame() {
         delete child;
     }
     delete m_about.data();
+    delete m_help.data();
     if (m_agreement) {
         m_agreement->disconnect(this);
         delete m_agreement.data();
@@ -150,7 +152,7 @@ void MainFrame::buildMenus() {
     m_helpMenu->setObjectName(QStringLiteral("menuitemhelp"));
     QAction* help = addItem(m_helpMenu, QStringLiteral("menuitem_help"), QStringLiteral("&Help"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, [this] { m_outside.openUserGuide(); });
+    connect(help, &QAction::triggered, this, &MainFrame::showHelp);
     addSeparator(m_helpMenu, QStringLiteral("l2"));
     connect(addItem(m_helpMenu, QStringLiteral("menuitem_website"), QStringLiteral("Web &site")),
             &QAction::triggered, this, [this] { m_outside.openHomePage(); });
@@ -230,6 +232,21 @@ void MainFrame::showAbout() {
     m_about->activateWindow();
 }
 
+void MainFrame::showHelp() {
+    if (m_help) {
+        m_help->raise();
+        m_help->activateWindow();
+        return;
+    }
+    if (!m_outside.findUserGuide()) {
+        return;
+    }
+    m_help = new HelpWindow(
+        m_outside.userGuidePath(), [this](const QUrl& link) { m_outside.openLink(link); }, this);
+    m_help->show();
+    m_help->activateWindow();
+}
+
 void MainFrame::aboutClosed() {
     setCommandMenusEnabled(true);
 }
@@ -281,6 +298,9 @@ void MainFrame::unload() {
     if (m_about) {
         m_about->close();
     }
+    if (m_help) {
+        m_help->close();
+    }
     if (m_agreement) {
         m_agreement->disconnect(this);
         m_agreement->close();
@@ -293,6 +313,10 @@ AgreementWindow* MainFrame::agreementWindow() const {
 
 AboutWindow* MainFrame::aboutWindow() const {
     return m_about;
+}
+
+HelpWindow* MainFrame::helpWindow() const {
+    return m_help;
 }
 
 Prompter& MainFrame::prompter() {

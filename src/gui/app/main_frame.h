@@ -18,6 +18,7 @@ namespace orvane::gui {
 
 class AboutWindow;
 class AgreementWindow;
+class HelpWindow;
 class SettingsSaver;
 
 // The application frame "Integrator": a maximised main window with the MDI workspace that hosts
@@ -27,7 +28,8 @@ class SettingsSaver;
 // start() runs the start-up: clear the Escape flag and install the Escape watcher, then either show
 // the frame (the agreement was accepted before) or keep it hidden and show the agreement window.
 // The frame opens where it was when the program last ended (size, position, maximised), maximised
-// the first time. Ctrl+Q quits, F1 opens the user guide. Settings that cannot be written are
+// the first time. Ctrl+Q quits, F1 opens the user guide in the
+// help window. Settings that cannot be written are
 // reported once (SettingsSaver).
 // Closing the frame ("&Quit" or the close box) closes the child windows first (each with its own
 // closing steps; one that refuses keeps the program running), then removes the Escape watcher,
@@ -53,6 +55,7 @@ public:
     const EscapeWatcher& escapeWatcher() const { return m_escapeWatcher; }
     AgreementWindow* agreementWindow() const;
     AboutWindow* aboutWindow() const;
+    HelpWindow* helpWindow() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,6 +67,7 @@ private:
     void addSeparator(QMenu* menu, const QString& name);
     void route(const WindowOpeners::Opener& opener);
     void showAbout();
+    void showHelp();
     void aboutClosed();
     void setCommandMenusEnabled(bool enabled);
     void agreementAccepted();
@@ -83,6 +87,7 @@ private:
     QMenu* m_viewMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
     QPointer<AboutWindow> m_about;
+    QPointer<HelpWindow> m_help;
     QPointer<AgreementWindow> m_agreement;
     bool m_unloaded = false;
 };

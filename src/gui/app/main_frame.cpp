@@ -46,15 +46,15 @@ const QString kFramePlaceKey = QStringLiteral("frame/geometry");
 // Missing services fall back to the program's own, except the settings store and the quit callback,
 // which a caller must choose on purpose (tests must never touch the user's store or end the run).
 FrameServices withDefaults(FrameServices services) {
-    if (!services.prompter) {
-        services.prompter = std::make_unique<QtPrompter>();
-    }
-    if (!services.opener) {
-        services.opener = std::make_unique<QtDesktopOpener>();
-    }
     if (!services.settings) {
         // An in-memory stand-in that reads as empty: the agreement is shown and nothing is kept.
         services.settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+    }
+    if (!services.prompter) {
+        services.prompter = std::make_unique<QtPrompter>(services.settings.get());
+    }
+    if (!services.opener) {
+        services.opener = std::make_unique<QtDesktopOpener>();
     }
     return services;
 }

@@ -8,6 +8,7 @@
 #include "gui/common/busy_scope.h"
 #include "gui/common/escape_flag.h"
 #include "gui/common/label_button.h"
+#include "gui/common/twips.h"
 #include "support/gui/qt_test_text.h"
 #include "support/gui/scripted_prompter.h"
 #include "support/temp_folder.h"
@@ -141,6 +142,7 @@ TEST_F(FrameTest, FirstStartShowsOnlyTheAgreementAndStartFollowsTheBox) {
     ASSERT_NE(agreement, nullptr);
     EXPECT_TRUE(agreement->isVisible());
     EXPECT_EQ(agreement->windowTitle(), QStringLiteral("Orvane"));
+    EXPECT_EQ(agreement->size(), QSize(gui::twips(5775), gui::twips(3195)));
 
     auto* box = agreement->findChild<QCheckBox*>(QStringLiteral("agreecheck"));
     auto* start = agreement->findChild<QPushButton*>(QStringLiteral("startbutton"));
@@ -359,6 +361,7 @@ TEST_F(FrameTest, AboutDisablesTheCommandMenusUntilItCloses) {
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About Orvane"));
+    EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("version"))->text(), QStringLiteral("Version 2.2"));
     EXPECT_EQ(menusEnabled(), onlyView);
 
     // A second "&About" finds its menu disabled; used anyway, it keeps the one window.

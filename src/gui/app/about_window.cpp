@@ -51,7 +51,7 @@ AboutWindow::AboutWindow(OutsidePrograms& outside, QWidget* parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.5);
     name->setFont(bold);
-    auto* version = new QLabel(kVersionText, this);
+    auto* version = new QLabel(versionText(), this);
     version->setObjectName(QStringLiteral("version"));
 
     auto* nameAndVersion = new QVBoxLayout;

@@ -70,7 +70,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     installLayoutFonts();
     LayoutStyle::install();
     setObjectName(QStringLiteral("Integrator"));
-    setWindowTitle(kFrameTitle);
+    setWindowTitle(frameTitle());
     setWindowIcon(QIcon(kProgramIcon));
 
     m_mdi->setObjectName(QStringLiteral("workspace"));

@@ -118,12 +118,11 @@ TEST_F(ExtractReadingTest, SourcesNameTheFirstFileAndCountEveryFind) {
 
 TEST_F(ExtractReadingTest, SkippedFilesAreNamedOneALineAndTheListIsWritten) {
     m_folder.write("a.txt", "ann@example.com");
-    const std::string broken =
-        m_folder.write("broken.zip", std::string("PK\x03\x04", 4) + "not a zip at all");
+    m_folder.write("broken.zip", std::string("PK\x03\x04", 4) + "not a zip at all");
     const Result result = run({"extract", "--documents", "--skip-unreadable", m_folder.path()});
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(result.err.substr(0, 29 + broken.size()), "orvane-cli: extract: skipped " + broken)
-        << result.err;
+    // Named as the job names files: relative to the chosen folder.
+    EXPECT_EQ(result.err.substr(0, 41), "orvane-cli: extract: skipped broken.zip: ") << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
     EXPECT_EQ(readFile(m_folder.file("Directory  - Extracted.txt")), "ann@example.com\r\n");
 }

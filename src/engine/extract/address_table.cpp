@@ -29,7 +29,6 @@ void AddressTable::append(std::string_view text) {
 void AddressTable::appendTable(const AddressTable& other, std::uint32_t originBase) {
     const std::uint64_t shift = m_arena.size();
     m_arena.append(other.m_arena);
-    m_entries.reserve(m_entries.size() + other.m_entries.size());
     for (const Span& span : other.m_entries) {
         m_entries.push_back(span.length == kRemoved ? span : Span{span.offset + shift, span.length});
     }

@@ -195,6 +195,41 @@ bool awaitParts(ExtractionJob& job, std::vector<std::thread>& threads, std::atom
     return true;
 }
 
+// Scans the parts between `cuts` of the open file, each on a thread of its own, while the calling
+// thread polls the observer. False when it cancelled.
+bool scanParts(ExtractionJob& job, int fd, std::uint64_t size, const std::vector<std::uint64_t>& cuts,
+               std::vector<std::unique_ptr<PartWork>>& parts) {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> finished{0};
+    std::atomic<std::uint64_t> progress{0};
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        parts.push_back(std::make_unique<PartWork>(job.request.addressCapacity));
+        threads.emplace_back([&, k] {
+            SourceReader reader;
+            const StepHook hook = [&](std::uint64_t) {
+                progress += kScanStepStride;
+                return !stop.load(std::memory_order_relaxed);
+            };
+            PartWork& part = *parts[k];
+            try {
+                part.scan = reader.scanPart(fd, job.singleName, cuts[k], cuts[k + 1], k + 2 == cuts.size(),
+                                            part.table, hook);
+            } catch (const std::exception& error) { // out of memory: the job ends with a message
+                part.scan.status = SourceStatus::ReadFailed;
+                part.scan.error = FileError{job.singleName, error.what()};
+            }
+            ++finished;
+        });
+    }
+    const bool waited = awaitParts(job, threads, finished, progress, size);
+    stop = !waited;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return waited;
+}
+
 } // namespace
 
 bool scanFilesOnPool(ExtractionJob& job, std::size_t workers) {
@@ -237,34 +272,7 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
     }
     const std::vector<std::uint64_t> cuts = findCuts(fd, size, workers);
     std::vector<std::unique_ptr<PartWork>> parts;
-    std::atomic<bool> stop{false};
-    std::atomic<std::size_t> finished{0};
-    std::atomic<std::uint64_t> progress{0};
-    std::vector<std::thread> threads;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        parts.push_back(std::make_unique<PartWork>(job.request.addressCapacity));
-        threads.emplace_back([&, k] {
-            SourceReader reader;
-            const StepHook hook = [&](std::uint64_t) {
-                progress += kScanStepStride;
-                return !stop.load(std::memory_order_relaxed);
-            };
-            try {
-                parts[k]->scan = reader.scanPart(fd, job.singleName, cuts[k], cuts[k + 1],
-                                                 k + 2 == cuts.size(), parts[k]->table, hook);
-            } catch (const std::exception& error) { // out of memory: the job ends with a message
-                parts[k]->scan.status = SourceStatus::ReadFailed;
-                parts[k]->scan.error = FileError{job.singleName, error.what()};
-            }
-            ++finished;
-        });
-    }
-    const bool waited = awaitParts(job, threads, finished, progress, size);
-    stop = !waited;
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    if (!waited) {
+    if (!scanParts(job, fd, size, cuts, parts)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
     // The first part that failed speaks for the file (a skipped file leaves nothing behind).

@@ -103,9 +103,11 @@ bool removeDoubles(AddressTable& table, const StepHook& hook) {
         return false;
     }
     // Open addressing, 8-byte slots: the upper half of the hash as a tag, the entry's index + 1 below
-    // (0 marks a free slot). At most half full.
+    // (0 marks a free slot). At most half full of the entries that take part (the domain test has
+    // usually removed many).
+    const std::size_t live = table.survivorCount();
     std::size_t slots = 16;
-    while (slots < count * 2) {
+    while (slots < live * 2) {
         slots *= 2;
     }
     const std::size_t mask = slots - 1;

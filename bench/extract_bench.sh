@@ -85,7 +85,8 @@ ratios "$out/documents.json" "--documents / off (bar 1.15):" documents off
 big=$root/bench/big
 if [[ ! -f $big/.complete ]]; then
     mkdir -p "$big"
-    for _ in 1 2 3 4 5; do cat "$corpus"/file*; done >"$big/one.txt"
+    # The corpus once, then four times with its "@" blanked: about 1 GB, addresses within the limit.
+    { cat "$corpus"/file*; for _ in 1 2 3 4; do cat "$corpus"/file* | tr '@' ' '; done; } >"$big/one.txt"
     touch "$big/.complete"
 fi
 cat "$big/one.txt" >/dev/null

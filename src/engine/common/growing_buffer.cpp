@@ -1,6 +1,5 @@
 #include "engine/common/growing_buffer.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -10,7 +9,6 @@ namespace orvane {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kSmallest = 4096;
 
 // Blocks from this size on are mapped memory of their own, grown by remapping their pages.
@@ -27,12 +25,10 @@ void release(char* data, std::size_t capacity) {
     }
 }
 
+// The whole mapping, so that it stays one mapping that mremap can grow (advice on a part would split
+// it); the kernel backs the aligned 2 MiB stretches inside with huge pages.
 void adviseHugePages(char* data, std::size_t capacity) {
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) / kHugePage * kHugePage;
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + capacity) / kHugePage * kHugePage;
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
+    ::madvise(data, capacity, MADV_HUGEPAGE);
 }
 
 } // namespace

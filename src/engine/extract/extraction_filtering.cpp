@@ -84,6 +84,19 @@ std::unordered_map<std::string_view, SourceCount> countSources(const AddressTabl
     return counts;
 }
 
+// The steps a pass over `count` entries gives: 0, every kEntryStepStride entries, the count.
+bool replayEntrySteps(ExtractionObserver& observer, std::size_t count) {
+    if (!observer.onStep(0)) {
+        return false;
+    }
+    for (std::size_t k = kEntryStepStride; k < count; k += kEntryStepStride) {
+        if (!observer.onStep(k)) {
+            return false;
+        }
+    }
+    return count == 0 || observer.onStep(count);
+}
+
 void listSources(ExtractionJob& job, const std::unordered_map<std::string_view, SourceCount>& counts) {
     const AddressTable& table = job.table;
     for (std::size_t k = 0; k < table.size(); ++k) {
@@ -164,13 +177,16 @@ bool filterAddresses(ExtractionJob& job) {
     stage.fileCount = fileCount;
     stage.stage = ExtractionStage::Reformatting;
     job.observer.onStage(stage);
-    reformatAddresses(job.table);
+    if (!job.filteredOnPool) {
+        reformatAddresses(job.table);
+    }
 
     const StepHook hook = [&job](std::uint64_t done) { return job.observer.onStep(done); };
     stage.stage = ExtractionStage::TestingDomains;
     stage.total = std::max<std::uint64_t>(job.table.size(), 1);
     job.observer.onStage(stage);
-    if (!testDomainExtensions(job.table, job.domains, hook)) {
+    if (job.filteredOnPool ? !replayEntrySteps(job.observer, job.table.size())
+                           : !testDomainExtensions(job.table, job.domains, hook)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
     std::unordered_map<std::string_view, SourceCount> counts;

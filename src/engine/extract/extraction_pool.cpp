@@ -4,6 +4,7 @@
 // kPollInterval while it waits, so that a cancel is seen at once.
 
 #include "engine/extract/address_scanner.h"
+#include "engine/extract/domain_extensions.h"
 #include "engine/extract/extraction_job.h"
 
 #include <algorithm>
@@ -106,6 +107,10 @@ private:
             const std::string path = m_job.prefix + m_job.files.names[index];
             try {
                 work.scan = reader.scanFile(path, work.table, hooks);
+                if (work.scan.status == SourceStatus::Read) {
+                    reformatAddresses(work.table);
+                    testDomainExtensions(work.table, m_job.domains, hooks.onStep);
+                }
             } catch (const std::exception& error) { // out of memory: the job ends with a message
                 work.scan.status = SourceStatus::ReadFailed;
                 work.scan.error = FileError{path, error.what()};
@@ -247,6 +252,7 @@ bool scanFilesOnPool(ExtractionJob& job, std::size_t workers) {
         pool.release(index - 1);
         bytesDone += job.files.sizes[index - 1];
     }
+    job.filteredOnPool = true;
     return true;
 }
 

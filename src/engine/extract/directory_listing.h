@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/common/file_io.h"
+#include "engine/common/temporary_names.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,12 +22,9 @@ struct FolderFiles {
     bool truncated = false;         // more regular files than `limit`; names holds `limit` of them
 };
 
-// Orvane's own temporary files (a list being saved) begin with this; they are never sources.
-inline constexpr std::string_view kTemporaryPrefix = ".orvane-";
-
 // The names of the regular files of `folder` itself (links to regular files included; subfolders,
-// links to anything else, special files and Orvane's temporary files left out), sorted in directory
-// order. At most `limit` names are kept. Fails when the folder cannot be opened or read.
+// links to anything else, special files and Orvane's temporary files (kTemporaryPrefix) left out), sorted in
+// directory order. At most `limit` names are kept. Fails when the folder cannot be opened or read.
 std::optional<FileError> listFolderFiles(const std::string& folder, std::size_t limit, FolderFiles& files);
 
 // The files an extraction takes from a folder, with their paths relative to it and their sizes.

@@ -182,6 +182,8 @@ TEST_F(ExtractionWindowTest, ModeSeparatorAndSourceChoicesFollowTheirRules) {
     for (const char* name : {"fileProgressCaption", "fileBar"}) {
         EXPECT_TRUE(child<QWidget>(name)->isHidden()) << name;
     }
+    EXPECT_FALSE(child<QWidget>("taskBar")->geometry().intersects(child<QWidget>("totalBar")->geometry()))
+        << "the two bars share no row";
     EXPECT_FALSE(child<QCheckBox>("deleteDoublesBox")->isChecked());
 
     // Choosing a separator means using it.

@@ -301,7 +301,7 @@ TEST_F(ExtractionWindowTest, FileNamesThatLookLikeMarkupAreShownAsTheyAre) {
     // The viewer that shows the new list.
     click("seeOutputYesButton");
     ASSERT_EQ(viewers().size(), 1u);
-    auto* shownPath = viewers()[0]->findChild<QLabel*>(QStringLiteral("OutputfileVisible"));
+    auto* shownPath = viewers()[0]->findChild<QLabel*>(QStringLiteral("shownPath"));
     ASSERT_NE(shownPath, nullptr);
     EXPECT_EQ(shownPath->text(), q(output));
     EXPECT_TRUE(drawnAsWritten(shownPath));
@@ -364,9 +364,9 @@ TEST_F(ExtractionWindowTest, YesOpensANewFilledViewerEachTimeAndNoHidesTheQuesti
     ASSERT_EQ(opened.size(), 2u);
     for (ListViewerWindow* viewer : opened) {
         EXPECT_EQ(viewer->heldPath(), q(output));
-        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("entries"))->text(),
+        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("countLabel"))->text(),
                   QStringLiteral("2 entries in database:"));
-        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("separatorLabel"))->text(),
                   QStringLiteral("List separator: semicolon"));
     }
     EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), opened.back());

@@ -106,7 +106,7 @@ protected:
     }
 
     void select(std::initializer_list<int> rows) {
-        QListView* view = child<QListView>("Actionlistlist");
+        QListView* view = child<QListView>("actionList");
         for (const int row : rows) {
             view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select);
         }
@@ -115,11 +115,11 @@ protected:
     // Loads a file through "Load action list" / "Load reference list".
     void loadAction(const std::string& path) {
         script().chooseFile(q(path));
-        click("Label1");
+        click("loadActionButton");
     }
     void loadReference(const std::string& path) {
         script().chooseFile(q(path));
-        click("Label2");
+        click("loadReferenceButton");
     }
 
     // A list file in the test's folder.

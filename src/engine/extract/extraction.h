@@ -55,15 +55,15 @@ std::string extractionOutputPath(ExtractionMode mode, std::string_view selection
 struct ReadingOptions {
     bool includeSubfolders = false; // directory mode: each folder's files, then its subfolders, depth first
     bool readDocuments = false;     // the text inside office documents, archives and PDF files
-    bool decodeText = false;        // UTF-16, mail transfer encodings, HTML and percent references, [at]/[dot]
-    bool skipUnreadable = false;    // a file that cannot be read is skipped and named, not the end of the job
+    bool decodeText = false;     // UTF-16, mail transfer encodings, HTML and percent references, [at]/[dot]
+    bool skipUnreadable = false; // a file that cannot be read is skipped and named, not the end of the job
 };
 
 // Where each kept address was first found, for `orvane-cli extract --sources`.
 struct AddressSource {
-    std::string address;   // as written to the list
-    std::string firstFile; // relative to the chosen folder (the file's name in single-file mode);
-                           // "archive.zip/member.txt" inside archives
+    std::string address;     // as written to the list
+    std::string firstFile;   // relative to the chosen folder (the file's name in single-file mode);
+                             // "archive.zip/member.txt" inside archives
     std::uint64_t count = 0; // how many times it was found in all files
 };
 

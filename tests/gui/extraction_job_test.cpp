@@ -268,16 +268,12 @@ TEST_F(ExtractionWindowTest, AFileThatCannotBeOpenedStopsTheWholeJob) {
     const std::string b = folder.write("b.txt", "bob@mail.org");
     openWindow();
     chooseFolder(q(folder.path()));
-    // b.txt goes away while a.txt is scanned: it was listed, it cannot be opened.
-    window->setStepListener([&](const StageInfo& stage, std::uint64_t) {
-        if (stage.stage == ExtractionStage::Scanning && stage.fileIndex == 1) {
-            std::filesystem::remove(b);
-        }
-    });
+    // b.txt goes away while the start question is open: it was listed, it cannot be opened. (The
+    // job reads files ahead on other cores, so going away during an earlier file's scan is too late.)
     bool idleDuringBox = false;
     workspace.script().onMessage(
         [&](const Prompt&) { idleDuringBox = workspace.window().isEnabled() && !shown("escapeHint"); });
-    workspace.script().answerYes();
+    workspace.script().answerYes([&] { std::filesystem::remove(b); });
     click("createButton");
     workspace.script().onMessage({});
     ASSERT_EQ(messages().size(), 1u);
@@ -350,6 +346,34 @@ TEST_F(ExtractionWindowTest, AnOldSplitBesideTheNewListIsNotedOnceTheWindowIsIdl
     EXPECT_EQ(prompts().back().icon, MessageIcon::Information);
     EXPECT_TRUE(idleDuringNotice);
     EXPECT_TRUE(shown("seeOutputQuestion"));
+}
+
+TEST_F(ExtractionWindowTest, WithSubfoldersEachFileIsNamedRelativeToTheChosenFolder) {
+    folder.write("a.txt", "ann@example.com");
+    folder.folder("sub");
+    folder.write("sub/b.txt", "bob@mail.org");
+    folder.folder("sub/deeper");
+    folder.write("sub/deeper/c.txt", "carl@site.net");
+    openWindow();
+    ReadingOptions reading;
+    reading.includeSubfolders = true;
+    window->setReadingOptions(reading);
+    chooseFolder(q(folder.path()));
+    std::vector<QString> perFile;
+    window->setStepListener([&](const StageInfo& stage, std::uint64_t done) {
+        if (stage.stage == ExtractionStage::Scanning && done == 0) {
+            perFile.push_back(text("resultDetailLabel"));
+        }
+    });
+    workspace.script().answerYes();
+    click("createButton");
+    window->setStepListener({});
+    EXPECT_EQ(perFile, (std::vector<QString>{QStringLiteral("Extracting a.txt   (1/3)"),
+                                             QStringLiteral("Extracting sub/b.txt   (2/3)"),
+                                             QStringLiteral("Extracting sub/deeper/c.txt   (3/3)")}));
+    EXPECT_EQ(readFile(folder.file("Directory  - Extracted.txt")),
+              "ann@example.com\r\nbob@mail.org\r\ncarl@site.net\r\n");
+    expectIdle();
 }
 
 } // namespace

@@ -35,7 +35,7 @@ public:
     void showEscapeHint(bool shown) override { hintShown = shown; }
     void offerOutput(const std::string& path) override { output = path; }
     bool followsEveryStep() const override {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
         while (std::chrono::steady_clock::now() < until) {
         }
         return false;

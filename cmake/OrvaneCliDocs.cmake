@@ -15,16 +15,17 @@ if(CMAKE_SCRIPT_MODE_FILE)
         message(STATUS "${NAME} does not answer --version: no manual page made")
         file(REMOVE ${OUTPUT})
         if(STAMP)
-            file(TOUCH ${STAMP})
+            file(WRITE ${STAMP} "")
         endif()
         return()
     endif()
     get_filename_component(folder ${OUTPUT} DIRECTORY)
     file(MAKE_DIRECTORY ${folder})
-    set(include_file ${OUTPUT}.h2m)
-    file(WRITE ${include_file} "")
+    set(include_option "")
     if(COMMANDS)
-        file(APPEND ${include_file} "[COMMANDS]\n")
+        set(include_file ${OUTPUT}.h2m)
+        set(include_option --include=${include_file})
+        file(WRITE ${include_file} "[COMMANDS]\n")
         foreach(command IN LISTS COMMANDS)
             execute_process(COMMAND ${PROGRAM} ${command} --help TIMEOUT 20 OUTPUT_VARIABLE help
                             COMMAND_ERROR_IS_FATAL ANY)
@@ -34,12 +35,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
             file(APPEND ${include_file} ".SS ${command}\n.nf\n${help}.fi\n")
         endforeach()
     endif()
-    execute_process(COMMAND ${HELP2MAN} --no-info --no-discard-stderr --name=${SUMMARY}
-                            --include=${include_file} --output=${OUTPUT} ${PROGRAM}
+    execute_process(COMMAND ${HELP2MAN} --no-info --no-discard-stderr --name=${SUMMARY} ${include_option}
+                            --output=${OUTPUT} ${PROGRAM}
                     TIMEOUT 60 COMMAND_ERROR_IS_FATAL ANY)
-    file(REMOVE ${include_file})
+    if(COMMANDS)
+        file(REMOVE ${include_file})
+    endif()
     if(STAMP)
-        file(TOUCH ${STAMP})
+        file(WRITE ${STAMP} "")
     endif()
     return()
 endif()
@@ -73,8 +76,19 @@ add_custom_command(OUTPUT ${ORVANE_MAN_DIR}/orvane-cli.1
 add_custom_target(orvane_cli_man ALL DEPENDS ${ORVANE_MAN_DIR}/orvane-cli.1)
 install(FILES ${ORVANE_MAN_DIR}/orvane-cli.1 DESTINATION share/man/man1)
 
-# The desktop program's page: only when it is built; its --version decides whether a page is made.
+# The desktop program's page: only when it is built and its sources answer --version (otherwise running
+# it would start the windows); its --version output decides whether a page is made.
+set(ORVANE_APP_ANSWERS_VERSION OFF)
 if(TARGET orvane)
+    file(GLOB_RECURSE app_sources ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/gui/app/*.cpp)
+    foreach(source IN LISTS app_sources)
+        file(STRINGS ${source} version_lines REGEX "\"--version\"")
+        if(version_lines)
+            set(ORVANE_APP_ANSWERS_VERSION ON)
+        endif()
+    endforeach()
+endif()
+if(ORVANE_APP_ANSWERS_VERSION)
     set(ORVANE_APP_MAN_STAMP ${CMAKE_BINARY_DIR}/orvane_man.stamp)
     add_custom_command(OUTPUT ${ORVANE_APP_MAN_STAMP}
                        COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${ORVANE_HELP2MAN} -DPROGRAM=$<TARGET_FILE:orvane>

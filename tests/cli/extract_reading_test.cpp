@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace orvane::cli {
 namespace {
 
@@ -118,11 +120,11 @@ TEST_F(ExtractReadingTest, SourcesNameTheFirstFileAndCountEveryFind) {
 
 TEST_F(ExtractReadingTest, SkippedFilesAreNamedOneALineAndTheListIsWritten) {
     m_folder.write("a.txt", "ann@example.com");
-    const std::string broken =
-        m_folder.write("broken.zip", std::string("PK\x03\x04", 4) + "not a zip at all");
+    m_folder.write("broken.zip", std::string("PK\x03\x04", 4) + "not a zip at all");
     const Result result = run({"extract", "--documents", "--skip-unreadable", m_folder.path()});
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(result.err.substr(0, 29 + broken.size()), "orvane-cli: extract: skipped " + broken)
+    // Named as the progress and --sources name files: relative to the chosen folder.
+    EXPECT_TRUE(result.err.starts_with("orvane-cli: extract: skipped broken.zip: broken zip archive"))
         << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
     EXPECT_EQ(readFile(m_folder.file("Directory  - Extracted.txt")), "ann@example.com\r\n");
@@ -135,6 +137,25 @@ TEST_F(ExtractReadingTest, ProgressCountsTheWholeJobByBytes) {
                                        {m_program.path(), nullptr, false, std::chrono::milliseconds(0)});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_NE(result.err.find("\r\x1b[K25%  1/2 files  b.txt"), std::string::npos) << result.err;
+}
+
+// A tree holding every kind of file people harvest from: office documents with addresses split
+// across runs and in mailto: links, spreadsheets, slides, archives inside archives, a compressed PDF,
+// UTF-16 in both byte orders with and without a byte order mark, quoted-printable and base64 mail, an
+// HTML page with references, percent-encoding and [at]/[dot], and text two subfolders down. With all
+// reading options the list holds exactly the addresses a reader sees there, no more.
+TEST_F(ExtractReadingTest, EveryKindOfFileGivesExactlyTheAddressesAReaderSees) {
+    m_program.write("domains.ini", "com\r\nde\r\nhu\r\nie\r\nnet\r\norg\r\n");
+    const std::filesystem::path tree = std::filesystem::path(m_folder.path()) / "tree";
+    std::filesystem::copy(ORVANE_TEST_DATA_DIR "/reading_tree", tree,
+                          std::filesystem::copy_options::recursive);
+    const Result result = run({"extract", "-r", "--documents", "--decode", "-o", "-", tree.string()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    std::string expected;
+    for (const char c : readFile(ORVANE_TEST_DATA_DIR "/reading_tree.expected")) {
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_EQ(result.out, expected);
 }
 
 } // namespace

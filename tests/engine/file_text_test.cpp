@@ -129,6 +129,25 @@ TEST(FileTextReaderTest, ArchivesHandEveryMemberInOrderNamedInsideTheFile) {
     }
 }
 
+TEST(FileTextReaderTest, ABigTextMemberComesInPiecesCutAtLineEnds) {
+    std::string text;
+    for (int line = 0; text.size() < (std::size_t{9} << 20); ++line) {
+        text += "line " + std::to_string(line) + " person" + std::to_string(line) + "@example.com\r\n";
+    }
+    const Reading reading = readDocuments(pack(Packing::Tar, {{"big.txt", text}}));
+    EXPECT_EQ(reading.result.status, FileTextStatus::Done);
+    ASSERT_GE(reading.pieces.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < reading.pieces.size(); ++i) {
+        EXPECT_EQ(reading.pieces[i].member, "big.txt");
+        if (i + 1 < reading.pieces.size()) {
+            EXPECT_EQ(reading.pieces[i].text.back(), '\n');
+        }
+        joined += reading.pieces[i].text;
+    }
+    EXPECT_EQ(joined, text);
+}
+
 TEST(FileTextReaderTest, ArchivesNestedPastTheDepthArePassedOver) {
     std::string nested = pack(Packing::Zip, {{"core.txt", "core@example.com"}});
     for (int level = 0; level < kMaxNestingDepth; ++level) {

@@ -1,8 +1,9 @@
 // The scanner and the extraction pipeline against a plain model: a literal left and right walk from
 // every "@", the trim loop, the ordered domain test and the pairwise doubles removal. The input's
-// first byte chooses the options; with bit 1 a domains.ini of its own follows up to a NUL (else a
-// small fixed one is used); the rest is the text of the source file. Each stage of the engine is
-// compared with the model, then the whole job is run on the text as a file.
+// first byte chooses the options, the second the block size of a scan in blocks; with bit 1 of the
+// first a domains.ini of its own follows up to a NUL (else a small fixed one is used); the rest is
+// the text of the source file. Each stage of the engine is compared with the model (the scan also
+// block by block), then the whole job is run on the text as a file.
 #include "domain_model.h"
 #include "fuzz_support.h"
 #include "list_model.h"
@@ -28,7 +29,7 @@ bool isAddressCharacter(char c) {
 
 // The scan with 1-based positions. The walk to the left also takes "+", but a "+" directly left of
 // the "@" ends it at once, and leading "+" are left out of the candidate. The marker test looks left
-// of the whole walk, reading CR as a blank.
+// of the candidate so taken, reading CR as a blank.
 std::vector<std::string> modelScan(std::string_view text) {
     std::string prepared(text);
     for (char& c : prepared) {
@@ -60,13 +61,14 @@ std::vector<std::string> modelScan(std::string_view text) {
         while (right <= n && isAddressCharacter(at(right))) {
             ++right;
         }
-        if (right <= n && left >= 13) {
+        const std::size_t delimiter = start - 1;
+        if (right <= n && delimiter >= 13) {
             bool marked = false;
             for (const std::string_view marker : markers13) {
-                marked = marked || prepared.substr(left - 13, 13) == marker;
+                marked = marked || prepared.substr(delimiter - 13, 13) == marker;
             }
-            marked = marked || prepared.substr(left - 7, 7) == "(IDENT:";
-            marked = marked || prepared.substr(left - 6, 6) == "title=";
+            marked = marked || prepared.substr(delimiter - 7, 7) == "(IDENT:";
+            marked = marked || prepared.substr(delimiter - 6, 6) == "title=";
             if (marked) {
                 continue;
             }
@@ -129,6 +131,36 @@ void checkScanHook(const std::vector<std::uint64_t>& calls, std::size_t length) 
     expectTrue("scan hook: the length last", calls.back() == std::max<std::size_t>(length, 1));
 }
 
+// The source read in blocks of `blockSize` bytes: each block's text is what was kept of the previous
+// one (from carryStart() on) followed by the new bytes, its "@"s examined from where the last block
+// left off.
+std::vector<std::string> scanInBlocks(std::string_view source, std::size_t blockSize) {
+    AddressTable table;
+    std::string carry;
+    std::uint64_t carryOffset = 0;
+    std::size_t from = 0;
+    std::size_t read = 0;
+    while (true) {
+        const std::string_view fresh = source.substr(read, blockSize);
+        read += fresh.size();
+        const std::string text = carry + std::string(fresh);
+        const ScanWindow window{text, carryOffset, from, read == source.size()};
+        const BlockScan scan = scanBlock(window, table);
+        expectTrue("scanBlock completes", scan.result == ScanResult::Completed);
+        if (window.endsSource) {
+            break;
+        }
+        expectTrue("scanBlock: resumes within its text",
+                   scan.resumeAt >= from && scan.resumeAt <= text.size());
+        const std::size_t keep = carryStart(text, scan.resumeAt);
+        expectTrue("carryStart: at or before the resume position", keep <= scan.resumeAt);
+        carry = text.substr(keep);
+        carryOffset += keep;
+        from = scan.resumeAt - keep;
+    }
+    return entriesOf(table);
+}
+
 class YesObserver : public ExtractionObserver {
 public:
     bool askReplace(const std::string&) override { return true; }
@@ -175,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string domains((flags & 2) != 0 ? input.section() : kFixedDomains);
     const auto separator = static_cast<ListSeparator>((flags >> 2) % 3);
     const std::size_t smallCapacity = (flags >> 4) % 8;
+    const std::size_t blockSize = 1 + input.byte() % 64;
     const std::string text(input.rest());
 
     const ModelDomains modelTable = modelDomains(domains);
@@ -193,6 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectTrue("scanText completes", scanned == ScanResult::Completed);
     checkScanHook(calls, text.size());
     expectEqual("scanText", expected, entriesOf(addresses));
+
+    expectEqual("scanBlock, blocks of " + std::to_string(blockSize) + " bytes", expected,
+                scanInBlocks(text, blockSize));
 
     AddressTable small(smallCapacity);
     const ScanResult cut = scanText(text, small);

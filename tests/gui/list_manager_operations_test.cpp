@@ -77,7 +77,7 @@ protected:
         EXPECT_TRUE(child("progressBar")->isHidden());
         EXPECT_TRUE(workspace.window().isEnabled());
         EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
-        EXPECT_FALSE(gui::escapePressed);
+        EXPECT_FALSE(gui::JobScope::isRunning());
     }
 
     PaintedTexts status;

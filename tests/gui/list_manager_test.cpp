@@ -412,7 +412,7 @@ TEST_F(ListManagerTest, EscapeStopsALoadAndTheSideKeepsItsList) {
     EXPECT_EQ(shown("actionList").size(), 2u);
     EXPECT_TRUE(child("escapeHint")->isHidden());
     EXPECT_TRUE(workspace.window().isEnabled());
-    EXPECT_FALSE(gui::escapePressed);
+    EXPECT_FALSE(gui::JobScope::isRunning());
 }
 
 TEST_F(ListManagerTest, TheChosenActionSetsTheOptionsPanel) {

@@ -4,6 +4,7 @@
 #include "engine/extract/extraction_job.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -58,8 +59,13 @@ bool isBigPlainFile(const ExtractionJob& job) {
 } // namespace
 
 std::size_t scanWorkerCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores, 1, 8);
+    // The cores this process may run on (a CPU set or `taskset` limits them), else all of them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int usable = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                           ? CPU_COUNT(&allowed)
+                           : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(usable, 1)), 1, 8);
 }
 
 TextOptions textOptions(const ReadingOptions& reading) {

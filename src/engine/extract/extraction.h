@@ -43,9 +43,6 @@ enum class ExtractionMode { None, SingleFile, Directory };
 
 inline constexpr std::size_t kDirectoryFileCapacity = 500'000;
 
-// The mode list's texts: "Single file mode" and "Directory mode"; anything else is None.
-ExtractionMode extractionModeFromText(std::string_view text);
-
 // The selection of a folder as the extraction window holds it: the folder's path followed by the path
 // separator and " *.*", or by " *.*" alone when it already ends with a separator (the root "/").
 std::string directorySelection(std::string_view folder);

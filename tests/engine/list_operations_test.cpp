@@ -522,7 +522,8 @@ TEST(ListOperations, ANamedPipeIsRefusedAtOnce) {
     for (const auto& result : {purgeReferenced(pipe, lists.reference, optionsWith(S::OnePerLine), quiet),
                                purgeReferenced(lists.action, pipe, optionsWith(S::OnePerLine), quiet),
                                mergeLists(lists.action, pipe, optionsWith(S::OnePerLine), quiet),
-                               reformatActionList(pipe, optionsWith(S::OnePerLine), quiet)}) {
+                               reformatActionList(pipe, optionsWith(S::OnePerLine), quiet),
+                               splitActionList(pipe, 1, optionsWith(S::OnePerLine), quiet)}) {
         ASSERT_EQ(result.outcome, Outcome::Failed);
         EXPECT_EQ(result.error->path, pipe);
         EXPECT_EQ(result.error->reason, "Not a regular file");

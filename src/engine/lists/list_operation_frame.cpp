@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace orvane {
 
@@ -62,6 +64,14 @@ void countChunk(std::string& bytes, std::size_t begin, std::size_t end, bool low
 
 } // namespace
 
+ListOperationResult outOfMemory(const std::string& actionPath) {
+    ListOperationResult result;
+    result.outcome = ListOperationOutcome::Failed;
+    result.error = FileError{actionPath, std::strerror(ENOMEM)};
+    result.message = result.error->describe("Not enough memory for the operation on the action list file");
+    return result;
+}
+
 std::string capacityReason(std::string_view lists) {
     return std::string(lists) + " more than " + groupedNumber(kOperationTableCapacity) +
            " entries, the most a list operation can hold";
@@ -114,10 +124,23 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
     if (oneLine && counts.separators > capacity) {
         return tooMany();
     }
-    ListContents list = parseList(std::move(bytes));
     // A zero-byte file parses as one empty entry but holds nothing that would fill a table.
-    if (list.size() > capacity && !list.bytes().empty()) {
+    const bool empty = bytes.empty();
+    ListContents list;
+    const std::size_t expected =
+        static_cast<std::size_t>(oneLine ? counts.separators + 1 : counts.lineEnds() + 1);
+    const StepHook none;
+    switch (parseListInto(list, std::move(bytes), empty ? SIZE_MAX : capacity, none,
+                          ListContents::kLongestEntry, expected)) {
+    case ParseStatus::Done:
+    case ParseStatus::Stopped:
+        break;
+    case ParseStatus::TooManyEntries:
         return tooMany();
+    case ParseStatus::EntryTooLong:
+        m_stopped =
+            failed(FileError{path, entryTooLongReason()}, "Cannot load the " + std::string(what) + " file");
+        return std::nullopt;
     }
     if (!step(numberOffset + list.size())) {
         return std::nullopt;

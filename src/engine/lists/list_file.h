@@ -51,6 +51,20 @@ public:
     const std::string& bytes() const { return m_bytes; }
     const std::vector<Span>& spans() const { return m_entries; }
 
+    // For the operations, when a list is saved from its own bytes: keeps the entries for which
+    // keep(index) is true, in order, and takes the separator of the layout it was saved in, so that
+    // the list is what the saved file loads back as, without parsing it again.
+    template <typename Keep> void keepEntries(Keep keep, ListSeparator separator) {
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < m_entries.size(); ++index) {
+            if (keep(index)) {
+                m_entries[kept++] = m_entries[index];
+            }
+        }
+        m_entries.resize(kept);
+        m_separator = separator;
+    }
+
     // The longest entry a list holds (its length is kept in 32 bits).
     static constexpr std::uint64_t kLongestEntry = UINT32_MAX;
 

@@ -175,15 +175,23 @@ bool ListOperationFrame::purgeDoubles(EntryTable& table) {
 }
 
 ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
-    // The new file is built and read back before anything is written, so that a list that would not
-    // load back (more entries than an operation holds) is refused with every file left as it was.
-    std::string bytes = table.format(m_options.separator);
-    table = EntryTable{};
-    ListContents saved = parseList(std::move(bytes));
-    if (saved.size() > kOperationTableCapacity) {
-        return failed(FileError{m_actionPath, "saved this way it would hold more than " +
-                                                  groupedNumber(kOperationTableCapacity) + " entries"},
-                      "Cannot save the action list file");
+    // When the saved file loads back as exactly the entries kept, it is written from the table in
+    // pieces and the list loaded back is the table's own, without building the file's bytes or
+    // parsing them again. Otherwise the new file is built and read back before anything is
+    // written, so that a list that would not load back (more entries than an operation holds) is
+    // refused with every file left as it was.
+    const bool inPlace = table.reloadsAsKept(m_options.separator);
+    std::string bytes;
+    ListContents saved;
+    if (!inPlace) {
+        bytes = table.format(m_options.separator);
+        table = EntryTable{};
+        saved = parseList(std::move(bytes));
+        if (saved.size() > kOperationTableCapacity) {
+            return failed(FileError{m_actionPath, "saved this way it would hold more than " +
+                                                      groupedNumber(kOperationTableCapacity) + " entries"},
+                          "Cannot save the action list file");
+        }
     }
 
     // A list the user may not write is refused before its backup is made: nothing changes.
@@ -209,7 +217,23 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
     }
 
     m_observer.stageStarted(ListOperationStage::Saving, 0);
-    if (const auto error = writeListFile(m_actionPath, saved.bytes())) {
+    if (inPlace) {
+        AtomicFileWriter writer;
+        std::optional<FileError> error = writer.open(m_actionPath);
+        if (!error) {
+            table.writeFormatted(m_options.separator, kReadChunk, [&](std::string_view piece) {
+                error = writer.write(piece);
+                return !error;
+            });
+        }
+        if (!error) {
+            error = writer.commit();
+        }
+        if (error) {
+            return failed(*error, "Cannot save the action list file");
+        }
+        saved = table.takeKept(m_options.separator);
+    } else if (const auto error = writeListFile(m_actionPath, saved.bytes())) {
         return failed(*error, "Cannot save the action list file");
     }
 

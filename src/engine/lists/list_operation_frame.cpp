@@ -98,7 +98,26 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
         return std::nullopt;
     }
     std::string bytes;
-    if (const auto error = readWholeFile(path, bytes)) {
+    // Each chunk is lower-cased and counted as soon as it is read, while it is in the cache: enough to
+    // show a running count and to stop early when a list is too big, before its entries are built.
+    ByteCounts counts;
+    bool tooManyLines = false;
+    bool stoppedReading = false;
+    const auto visit = [&](std::size_t begin, std::size_t end) {
+        for (; begin < end; begin += kLoadChunk) {
+            countChunk(bytes, begin, std::min(end, begin + kLoadChunk), lowerCase, counts);
+            // With two lines or more every line is one entry.
+            if (counts.lineEnds() > capacity) {
+                tooManyLines = true;
+                return false;
+            }
+            if (!step(numberOffset + std::max<std::uint64_t>(1, counts.lineEnds()))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (const auto error = readWholeFile(path, bytes, visit, stoppedReading)) {
         m_stopped = failed(*error, "Cannot read the " + std::string(what) + " file");
         return std::nullopt;
     }
@@ -107,16 +126,11 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
                            "Cannot load the " + std::string(what) + " file");
         return std::nullopt;
     };
-    ByteCounts counts;
-    for (std::size_t begin = 0; begin < bytes.size(); begin += kLoadChunk) {
-        countChunk(bytes, begin, std::min(bytes.size(), begin + kLoadChunk), lowerCase, counts);
-        // With two lines or more every line is one entry.
-        if (counts.lineEnds() > capacity) {
-            return tooMany();
-        }
-        if (!step(numberOffset + std::max<std::uint64_t>(1, counts.lineEnds()))) {
-            return std::nullopt;
-        }
+    if (tooManyLines) {
+        return tooMany();
+    }
+    if (stoppedReading) {
+        return std::nullopt;
     }
     // One line is split at every separator, each giving one entry: refuse before building them.
     const bool oneLine =

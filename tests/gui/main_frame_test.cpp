@@ -1,11 +1,13 @@
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
 #include "gui/app/desktop_opener.h"
+#include "gui/app/help_window.h"
 #include "gui/app/main_frame.h"
+#include "gui/app/settings_saver.h"
 #include "gui/app/window_routes.h"
 #include "gui/common/busy_scope.h"
-#include "gui/common/escape_flag.h"
 #include "gui/common/label_button.h"
+#include "gui/common/twips.h"
 #include "support/gui/qt_test_text.h"
 #include "support/gui/scripted_prompter.h"
 #include "support/temp_folder.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +28,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -128,15 +132,14 @@ protected:
 
 TEST_F(FrameTest, FirstStartShowsOnlyTheAgreementAndStartFollowsTheBox) {
     auto frame = makeFrame();
-    gui::escapePressed = true;
     frame->start();
-    EXPECT_FALSE(gui::escapePressed);
     EXPECT_TRUE(frame->escapeWatcher().isInstalled());
     EXPECT_FALSE(frame->isVisible());
     AgreementWindow* agreement = frame->agreementWindow();
     ASSERT_NE(agreement, nullptr);
     EXPECT_TRUE(agreement->isVisible());
     EXPECT_EQ(agreement->windowTitle(), QStringLiteral("Orvane"));
+    EXPECT_EQ(agreement->size(), QSize(gui::twips(5775), gui::twips(3195)));
 
     auto* box = agreement->findChild<QCheckBox*>(QStringLiteral("agreecheck"));
     auto* start = agreement->findChild<QPushButton*>(QStringLiteral("startbutton"));
@@ -235,7 +238,7 @@ TEST_F(FrameTest, TheMenusHoldEveryCommandInOrder) {
           {"menuitem_tilevertical", "Tile &vertical"},
           {"menuitem_arrangeicons", "&Arrange icons"}}},
         {"menuitemhelp",
-         "?",
+         "&?",
          {{"menuitem_help", "&Help"},
           {"l2", ""},
           {"menuitem_website", "Web &site"},
@@ -355,6 +358,7 @@ TEST_F(FrameTest, AboutDisablesTheCommandMenusUntilItCloses) {
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About Orvane"));
+    EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("version"))->text(), QStringLiteral("Version 2.2"));
     EXPECT_EQ(menusEnabled(), onlyView);
 
     // A second "&About" finds its menu disabled; used anyway, it keeps the one window.
@@ -444,47 +448,51 @@ TEST_F(FrameTest, TheStatusPanelFollowsTheBusyScope) {
 TEST_F(FrameTest, OutsideProgramsGetTheFileOrAddressAsOneArgument) {
     const QString domains = m_programFolder + QStringLiteral("/domains.ini");
     const QString guide = m_programFolder + QStringLiteral("/orvane.html");
+    const QString home = QStringLiteral("https://orvane.example/");
     struct Case {
         const char* name;
         const char* command; // a menu item, or an About link
         bool filesPresent;
         bool openerSucceeds;
-        QString opened;  // what reaches the desktop (empty: nothing)
-        QString message; // the start of the message shown (empty: none), which ends with the file's path
+        QString opened;     // what reaches the desktop (empty: nothing)
+        QString message;    // the start of the message shown (empty: none)
+        QString messageEnd; // and its end: the file's path or the address
     };
     const std::vector<Case> cases = {
-        {"domain table", "Menuitem_domainsconfigure", true, true, domains, {}},
+        {"domain table", "Menuitem_domainsconfigure", true, true, domains, {}, {}},
         {"domain table, no editor", "Menuitem_domainsconfigure", true, false, domains,
-         QStringLiteral("No text editor could be started for the domain table.\n\n")},
+         QStringLiteral("No text editor could be started for the domain table.\n\n"), domains},
         {"domain table missing",
          "Menuitem_domainsconfigure",
          false,
          true,
          {},
-         QStringLiteral("The domain table was not found.\n\n")},
-        {"user guide", "menuitem_help", true, true, guide, {}},
-        {"user guide, no browser", "menuitem_help", true, false, guide,
-         QStringLiteral("No web browser could be started for the user guide.\n\n")},
+         QStringLiteral("The domain table was not found.\n\n"),
+         domains},
         {"user guide missing",
          "menuitem_help",
          false,
          true,
          {},
-         QStringLiteral("The user guide was not found.\n\n")},
-        {"web site", "menuitem_website", false, true, QStringLiteral("https://orvane.example/"), {}},
-        {"web site, no browser (silent)",
-         "menuitem_website",
-         false,
-         false,
-         QStringLiteral("https://orvane.example/"),
-         {}},
-        {"About: home page", "homepage", false, true, QStringLiteral("https://orvane.example/"), {}},
+         QStringLiteral("The user guide was not found.\n\n"),
+         guide},
+        {"web site", "menuitem_website", false, true, home, {}, {}},
+        {"web site, no browser", "menuitem_website", false, false, home,
+         QStringLiteral("No web browser could be started for this address.\n\n"), home},
+        {"About: home page", "homepage", false, true, home, {}, {}},
+        {"About: home page, no browser", "homepage", false, false, home,
+         QStringLiteral("No web browser could be started for this address.\n\n"), home},
         {"About: support",
          "supportaddress",
          false,
          true,
          QStringLiteral("mailto:support@orvane.example"),
+         {},
          {}},
+        {"About: support, no mail program", "supportaddress", false, false,
+         QStringLiteral("mailto:support@orvane.example"),
+         QStringLiteral("No mail program could be started.\n\n"),
+         QStringLiteral("Write to: support@orvane.example")},
     };
     auto frame = makeFrame();
     for (const Case& c : cases) {
@@ -525,10 +533,145 @@ TEST_F(FrameTest, OutsideProgramsGetTheFileOrAddressAsOneArgument) {
         } else {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_TRUE(messages.front().startsWith(c.message)) << messages.front().toStdString();
-            const QString& file =
-                QString::fromLatin1(c.command) == QStringLiteral("menuitem_help") ? guide : domains;
-            EXPECT_TRUE(messages.front().endsWith(file)) << messages.front().toStdString();
+            EXPECT_TRUE(messages.front().endsWith(c.messageEnd)) << messages.front().toStdString();
         }
+    }
+}
+
+TEST_F(FrameTest, HelpShowsTheGuideInsideAndSendsOutsideLinksToTheDesktop) {
+    m_folder.write("Program Files with blanks/orvane.html",
+                   "<html><head><title>Orvane 2.2 user guide</title></head><body>"
+                   "<a href=\"#cli\">orvane-cli</a><p style=\"margin-top:3000px\">"
+                   "<a name=\"cli\"></a><a href=\"https://orvane.example/\">home</a></p></body></html>");
+    auto frame = makeFrame();
+    item(*frame, "menuitem_help")->trigger();
+    gui::HelpWindow* help = frame->helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->browser()->documentTitle(), QStringLiteral("Orvane 2.2 user guide"));
+    EXPECT_TRUE(m_opened.empty()) << "no browser needed";
+
+    // A link within the guide moves inside the window.
+    Q_EMIT help->browser()->anchorClicked(QUrl(QStringLiteral("#cli")));
+    EXPECT_EQ(help->browser()->source().fragment(), QStringLiteral("cli"));
+    EXPECT_TRUE(m_opened.empty());
+
+    // A web link goes to the desktop; when nothing opens it the address is shown.
+    m_openerSucceeds = false;
+    Q_EMIT help->browser()->anchorClicked(QUrl(QStringLiteral("https://orvane.example/")));
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened.front(), QUrl(QStringLiteral("https://orvane.example/")));
+    ASSERT_EQ(m_prompter->messages().size(), 1u);
+    EXPECT_TRUE(m_prompter->messages().front().endsWith(QStringLiteral("https://orvane.example/")));
+
+    // Asked again, the one window comes to the front.
+    item(*frame, "menuitem_help")->trigger();
+    EXPECT_EQ(frame->helpWindow(), help);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(frame->helpWindow(), nullptr);
+}
+
+TEST_F(FrameTest, CtrlQQuitsAndF1OpensTheUserGuideFromTheKeyboard) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    m_folder.write("Program Files with blanks/orvane.html", "<html><body>Guide</body></html>");
+    auto frame = makeFrame();
+    frame->start();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_TRUE(m_prompter->messages().empty());
+    EXPECT_NE(frame->helpWindow(), nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+
+    QTest::keyClick(frame.get(), Qt::Key_Q, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(m_quits, 1);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(FrameTest, TheFrameOpensWhereItWasLeft) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    // Never placed before: maximised.
+    auto first = makeFrame();
+    first->start();
+    EXPECT_TRUE(first->isMaximized());
+
+    first->showNormal();
+    const QRect place(60, 80, 640, 420);
+    first->setGeometry(place);
+    QApplication::processEvents();
+    first->close();
+    first.reset();
+    auto second = makeFrame();
+    second->start();
+    EXPECT_FALSE(second->isMaximized());
+    EXPECT_EQ(second->geometry(), place);
+
+    second->showMaximized();
+    second->close();
+    second.reset();
+    auto third = makeFrame();
+    third->start();
+    EXPECT_TRUE(third->isMaximized());
+    third->showNormal();
+    EXPECT_EQ(third->geometry(), place) << "the place to come back to from maximised";
+}
+
+TEST_F(FrameTest, SettingsThatCannotBeSavedAreReportedOnceWithThePathAndTheReason) {
+    // The settings folder would have to be made where a file is.
+    m_folder.write("config", "not a folder");
+    m_settingsPath = QString::fromStdString(m_folder.file("config/cvn20.ini"));
+    auto frame = makeFrame();
+    frame->start();
+    acceptAgreement(*frame);
+    settle();
+    ASSERT_EQ(m_prompter->messages().size(), 1u);
+    const QString shown = m_prompter->messages().front();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Orvane cannot save its settings.\n\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Settings file: ") + m_settingsPath)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Reason: ") + QString::fromStdString(m_folder.file("config")) +
+                               QStringLiteral(" is a file")))
+        << shown.toStdString();
+    EXPECT_EQ(m_prompter->prompts().front().icon, gui::MessageIcon::Warning);
+
+    // Saving the frame's place on the way out fails again: no second message.
+    frame->close();
+    EXPECT_EQ(m_prompter->messages().size(), 1u);
+    EXPECT_EQ(m_quits, 1);
+}
+
+TEST(SettingsSaverTest, TheReasonNamesWhatIsInTheWay) {
+    TempFolder folder;
+    folder.write("file", "x");
+    folder.folder("folder");
+    folder.write("folder/readonly.ini", "[ex]\n");
+    const QString base = QString::fromStdString(folder.path());
+    QFile(base + QStringLiteral("/folder/readonly.ini")).setPermissions(QFileDevice::ReadOwner);
+    struct Case {
+        QString path;
+        bool formatError;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {base + QStringLiteral("/x.ini"), true,
+         QStringLiteral("the file is not a settings file that Orvane can read.")},
+        {base + QStringLiteral("/file/deeper/x.ini"), false,
+         base + QStringLiteral("/file is a file, so the settings folder cannot be made there.")},
+        {base + QStringLiteral("/folder/readonly.ini"), false, QStringLiteral("the file is read-only.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (c.reason == QStringLiteral("the file is read-only.") && QFileInfo(c.path).isWritable()) {
+            continue; // run as root: permissions do not bind
+        }
+        EXPECT_EQ(gui::SettingsSaver::failureReason(c.path, c.formatError), c.reason);
     }
 }
 

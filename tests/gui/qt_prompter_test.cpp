@@ -1,14 +1,18 @@
 #include "gui/common/qt_prompter.h"
 #include "support/gui/qt_test_text.h"
+#include "support/temp_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane::test {
@@ -159,6 +164,98 @@ TEST(QtPrompterBoxes, ABoxShownDuringAJobCanBeAnsweredWithTheArrowPointer) {
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Finds the file dialog or folder browser that `ask` opens, notes the folder it opened in, lets
+// `answer` choose (select a path and accept, or reject) and returns what `ask` returned.
+template <typename Ask>
+auto withOpenDialog(Ask ask, QString& openedIn, std::function<void(QFileDialog&)> answer) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            dialog != nullptr && !seen) {
+            seen = true;
+            openedIn = dialog->directory().absolutePath();
+            answer(*dialog);
+        }
+    });
+    poll.start();
+    auto result = ask();
+    EXPECT_TRUE(seen) << "no dialog was shown";
+    return result;
+}
+
+TEST(QtPrompterFolders, DialogsOpenInTheFolderLastUsedForTheirKindElseHomeNeverTheWorkingDirectory) {
+    QStandardPaths::setTestModeEnabled(true);
+    TempFolder folder;
+    folder.folder("mail");
+    folder.folder("lists");
+    folder.folder("cwd");
+    folder.write("mail/inbox.mbox", "a@b.com");
+    folder.write("lists/news - Extracted.txt", "a@b.com\r\n");
+    const QString base = QString::fromStdString(folder.path());
+    const QString home = QDir::homePath();
+    const QString settingsPath = base + QStringLiteral("/cvn20.ini");
+    const QString previousCwd = QDir::currentPath();
+    QDir::setCurrent(base + QStringLiteral("/cwd"));
+
+    const QString anyFile = QStringLiteral("All Files (*.*)|*.*");
+    const QString listFile = QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*");
+    const auto choose = [](const QString& path) {
+        return [path](QFileDialog& dialog) {
+            dialog.selectFile(path);
+            static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept() is protected
+        };
+    };
+    const auto cancel = [](QFileDialog& dialog) { dialog.reject(); };
+    QString openedIn;
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        QtPrompter prompter(&settings);
+        // Nothing remembered yet: home, not the working directory.
+        const auto file = withOpenDialog(
+            [&] { return prompter.openFile(nullptr, QStringLiteral("Open source file"), anyFile, {}); },
+            openedIn, choose(base + QStringLiteral("/mail/inbox.mbox")));
+        EXPECT_EQ(openedIn, home);
+        EXPECT_EQ(file, std::optional<QString>(base + QStringLiteral("/mail/inbox.mbox")));
+        withOpenDialog(
+            [&] { return prompter.openFile(nullptr, QStringLiteral("Open source file"), anyFile, {}); },
+            openedIn, cancel);
+        EXPECT_EQ(openedIn, base + QStringLiteral("/mail")) << "the same kind: where the last file was";
+        withOpenDialog([&] { return prompter.openFile(nullptr, QStringLiteral("Open list"), listFile, {}); },
+                       openedIn, choose(base + QStringLiteral("/lists/news - Extracted.txt")));
+        EXPECT_EQ(openedIn, home) << "another kind of file";
+        withOpenDialog(
+            [&] { return prompter.openFile(nullptr, QStringLiteral("Open list"), listFile, base); }, openedIn,
+            cancel);
+        EXPECT_EQ(openedIn, base) << "a folder asked for by the window wins";
+
+        const auto chosen =
+            withOpenDialog([&] { return prompter.chooseFolder(nullptr, QStringLiteral("Folder")); }, openedIn,
+                           choose(base + QStringLiteral("/mail")));
+        EXPECT_EQ(openedIn, home);
+        EXPECT_EQ(chosen, std::optional<QString>(base + QStringLiteral("/mail")));
+    }
+    {
+        // Remembered between runs.
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        QtPrompter prompter(&settings);
+        withOpenDialog([&] { return prompter.openFile(nullptr, QStringLiteral("Open list"), listFile, {}); },
+                       openedIn, cancel);
+        EXPECT_EQ(openedIn, base + QStringLiteral("/lists"));
+        withOpenDialog([&] { return prompter.chooseFolder(nullptr, QStringLiteral("Folder")); }, openedIn,
+                       cancel);
+        EXPECT_EQ(openedIn, base + QStringLiteral("/mail"));
+
+        // A remembered folder that is gone: home again.
+        QDir(base + QStringLiteral("/lists")).removeRecursively();
+        withOpenDialog([&] { return prompter.openFile(nullptr, QStringLiteral("Open list"), listFile, {}); },
+                       openedIn, cancel);
+        EXPECT_EQ(openedIn, home);
+    }
+    QDir::setCurrent(previousCwd);
 }
 
 } // namespace

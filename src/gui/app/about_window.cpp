@@ -1,6 +1,7 @@
 #include "gui/app/about_window.h"
 
 #include "gui/app/agreement_panel.h"
+#include "gui/app/layout_font.h"
 #include "gui/app/link_label.h"
 #include "gui/app/outside_programs.h"
 #include "gui/app/product_info.h"
@@ -34,6 +35,7 @@ QFrame* horizontalRule(QWidget* parent, const QString& name) {
 AboutWindow::AboutWindow(OutsidePrograms& outside, QWidget* parent)
     : QWidget(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setFont(layoutFont());
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About Orvane"));
     setWindowIcon(QIcon(kProgramIcon));
@@ -49,7 +51,7 @@ AboutWindow::AboutWindow(OutsidePrograms& outside, QWidget* parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.5);
     name->setFont(bold);
-    auto* version = new QLabel(kVersionText, this);
+    auto* version = new QLabel(versionText(), this);
     version->setObjectName(QStringLiteral("version"));
 
     auto* nameAndVersion = new QVBoxLayout;

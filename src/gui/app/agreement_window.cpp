@@ -1,6 +1,7 @@
 #include "gui/app/agreement_window.h"
 
 #include "gui/app/agreement_panel.h"
+#include "gui/app/layout_font.h"
 #include "gui/app/product_info.h"
 #include "gui/common/twips.h"
 
@@ -20,6 +21,7 @@ AgreementWindow::AgreementWindow(QWidget* parent)
       m_agree(new QCheckBox(QStringLiteral("I have read and agree to all of the above."), this)),
       m_start(new QPushButton(QStringLiteral("Start"), this)),
       m_exit(new QPushButton(QStringLiteral("Exit"), this)) {
+    setFont(layoutFont());
     setObjectName(QStringLiteral("FirstTime"));
     setWindowTitle(kProductName);
     setWindowIcon(QIcon(kProgramIcon));
@@ -29,12 +31,19 @@ AgreementWindow::AgreementWindow(QWidget* parent)
     m_exit->setObjectName(QStringLiteral("exitbutton"));
     m_start->setEnabled(false);
 
+    // The window is 385 px wide: the buttons are narrower than the style's minimum so that the
+    // check box's caption fits beside them.
+    for (QPushButton* button : {m_start, m_exit}) {
+        button->setFixedWidth(twips(960));
+    }
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(twips(90));
     buttons->addWidget(m_agree, 1);
     buttons->addWidget(m_start);
     buttons->addWidget(m_exit);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
     layout->addWidget(new AgreementPanel(this), 1);
     layout->addLayout(buttons);
 

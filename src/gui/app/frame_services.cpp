@@ -18,11 +18,12 @@ FrameServices::~FrameServices() = default;
 
 FrameServices FrameServices::production() {
     FrameServices services;
-    services.prompter = std::make_unique<QtPrompter>();
-    services.opener = std::make_unique<QtDesktopOpener>();
     services.settings =
         std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                     QCoreApplication::organizationName(), QStringLiteral("cvn20"));
+    // The dialogs remember their folders in the same store.
+    services.prompter = std::make_unique<QtPrompter>(services.settings.get());
+    services.opener = std::make_unique<QtDesktopOpener>();
     services.quit = [] { QCoreApplication::exit(0); };
     services.windows = windowRoutes();
     services.programFolder = QCoreApplication::applicationDirPath();

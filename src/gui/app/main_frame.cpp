@@ -3,10 +3,13 @@
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
 #include "gui/app/first_run_marker.h"
+#include "gui/app/help_window.h"
+#include "gui/app/layout_font.h"
+#include "gui/app/layout_style.h"
 #include "gui/app/mdi_arrangement.h"
 #include "gui/app/product_info.h"
 #include "gui/app/qt_desktop_opener.h"
-#include "gui/common/escape_flag.h"
+#include "gui/app/settings_saver.h"
 #include "gui/common/qt_prompter.h"
 #include "gui/common/twips.h"
 
@@ -14,6 +17,7 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,18 +39,21 @@ namespace orvane::gui {
 
 namespace {
 
+// Where the frame's size, position and maximised state are kept (QWidget::saveGeometry()).
+const QString kFramePlaceKey = QStringLiteral("frame/geometry");
+
 // Missing services fall back to the program's own, except the settings store and the quit callback,
 // which a caller must choose on purpose (tests must never touch the user's store or end the run).
 FrameServices withDefaults(FrameServices services) {
-    if (!services.prompter) {
-        services.prompter = std::make_unique<QtPrompter>();
-    }
-    if (!services.opener) {
-        services.opener = std::make_unique<QtDesktopOpener>();
-    }
     if (!services.settings) {
         // An in-memory stand-in that reads as empty: the agreement is shown and nothing is kept.
         services.settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+    }
+    if (!services.prompter) {
+        services.prompter = std::make_unique<QtPrompter>(services.settings.get());
+    }
+    if (!services.opener) {
+        services.opener = std::make_unique<QtDesktopOpener>();
     }
     return services;
 }
@@ -56,13 +63,18 @@ FrameServices withDefaults(FrameServices services) {
 MainFrame::MainFrame(FrameServices services, QWidget* parent)
     : QMainWindow(parent), m_services(withDefaults(std::move(services))),
       m_outside(*m_services.opener, *m_services.prompter, m_services.programFolder),
+      m_saver(std::make_unique<SettingsSaver>(*m_services.settings, *m_services.prompter)),
       m_mdi(new QMdiArea(this)), m_statusPanel(new QLabel(QStringLiteral("Idle."), this)) {
     registerOrvaneResources();
+    installLayoutFonts();
+    LayoutStyle::install();
     setObjectName(QStringLiteral("Integrator"));
-    setWindowTitle(kFrameTitle);
+    setWindowTitle(frameTitle());
     setWindowIcon(QIcon(kProgramIcon));
 
     m_mdi->setObjectName(QStringLiteral("workspace"));
+    // The working windows are laid out at fixed places: they take the font they were fitted to.
+    m_mdi->setFont(layoutFont());
     setCentralWidget(m_mdi);
 
     statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
@@ -86,6 +98,7 @@ MainFrame::~MainFrame() {
         delete child;
     }
     delete m_about.data();
+    delete m_help.data();
     if (m_agreement) {
         m_agreement->disconnect(this);
         delete m_agreement.data();
@@ -102,8 +115,9 @@ void MainFrame::buildMenus() {
                     QStringLiteral("Extract &Directory")),
             &QAction::triggered, this, [this] { route(m_services.windows.extractDirectory); });
     addSeparator(m_fileMenu, QStringLiteral("l1"));
-    connect(addItem(m_fileMenu, QStringLiteral("menuitem_quit"), QStringLiteral("&Quit")),
-            &QAction::triggered, this, &QWidget::close);
+    QAction* quit = addItem(m_fileMenu, QStringLiteral("menuitem_quit"), QStringLiteral("&Quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
 
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->setObjectName(QStringLiteral("menuitem_tools"));
@@ -133,10 +147,11 @@ void MainFrame::buildMenus() {
     connect(addItem(m_viewMenu, QStringLiteral("menuitem_arrangeicons"), QStringLiteral("&Arrange icons")),
             &QAction::triggered, this, [this] { arrangeIcons(*m_mdi); });
 
-    m_helpMenu = menuBar()->addMenu(QStringLiteral("?"));
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("&?"));
     m_helpMenu->setObjectName(QStringLiteral("menuitemhelp"));
-    connect(addItem(m_helpMenu, QStringLiteral("menuitem_help"), QStringLiteral("&Help")),
-            &QAction::triggered, this, [this] { m_outside.openUserGuide(); });
+    QAction* help = addItem(m_helpMenu, QStringLiteral("menuitem_help"), QStringLiteral("&Help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, &MainFrame::showHelp);
     addSeparator(m_helpMenu, QStringLiteral("l2"));
     connect(addItem(m_helpMenu, QStringLiteral("menuitem_website"), QStringLiteral("Web &site")),
             &QAction::triggered, this, [this] { m_outside.openHomePage(); });
@@ -161,10 +176,9 @@ void MainFrame::route(const WindowOpeners::Opener& opener) {
 }
 
 void MainFrame::start() {
-    escapePressed = false;
     m_escapeWatcher.install();
     if (FirstRunMarker(*m_services.settings).isSet()) {
-        showMaximized();
+        showAtRememberedPlace();
         return;
     }
     hide();
@@ -181,7 +195,26 @@ void MainFrame::start() {
 
 void MainFrame::agreementAccepted() {
     FirstRunMarker(*m_services.settings).record(QDate::currentDate());
-    showMaximized();
+    m_saver->save();
+    showAtRememberedPlace();
+}
+
+void MainFrame::showAtRememberedPlace() {
+    // The first time, and when the place cannot be restored, the frame opens maximised.
+    const QByteArray place = m_services.settings->value(kFramePlaceKey).toByteArray();
+    if (place.isEmpty() || !restoreGeometry(place)) {
+        showMaximized();
+        return;
+    }
+    if (isMaximized()) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void MainFrame::rememberPlace() {
+    m_services.settings->setValue(kFramePlaceKey, saveGeometry());
 }
 
 void MainFrame::showAbout() {
@@ -195,6 +228,21 @@ void MainFrame::showAbout() {
     connect(m_about, &AboutWindow::closed, this, &MainFrame::aboutClosed);
     m_about->show();
     m_about->activateWindow();
+}
+
+void MainFrame::showHelp() {
+    if (m_help) {
+        m_help->raise();
+        m_help->activateWindow();
+        return;
+    }
+    if (!m_outside.findUserGuide()) {
+        return;
+    }
+    m_help = new HelpWindow(
+        m_outside.userGuidePath(), [this](const QUrl& link) { m_outside.openLink(link); }, this);
+    m_help->show();
+    m_help->activateWindow();
 }
 
 void MainFrame::aboutClosed() {
@@ -230,7 +278,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    rememberPlace();
     unload();
+    m_saver->save();
     event->accept();
     if (m_services.quit) {
         m_services.quit();
@@ -246,6 +296,9 @@ void MainFrame::unload() {
     if (m_about) {
         m_about->close();
     }
+    if (m_help) {
+        m_help->close();
+    }
     if (m_agreement) {
         m_agreement->disconnect(this);
         m_agreement->close();
@@ -258,6 +311,10 @@ AgreementWindow* MainFrame::agreementWindow() const {
 
 AboutWindow* MainFrame::aboutWindow() const {
     return m_about;
+}
+
+HelpWindow* MainFrame::helpWindow() const {
+    return m_help;
 }
 
 Prompter& MainFrame::prompter() {

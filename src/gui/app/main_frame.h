@@ -18,6 +18,8 @@ namespace orvane::gui {
 
 class AboutWindow;
 class AgreementWindow;
+class HelpWindow;
+class SettingsSaver;
 
 // The application frame "Integrator": a maximised main window with the MDI workspace that hosts
 // every working window, the menus, and the status bar "sbStatusBar" with its one panel. It is the
@@ -25,6 +27,10 @@ class AgreementWindow;
 //
 // start() runs the start-up: clear the Escape flag and install the Escape watcher, then either show
 // the frame (the agreement was accepted before) or keep it hidden and show the agreement window.
+// The frame opens where it was when the program last ended (size, position, maximised), maximised
+// the first time. Ctrl+Q quits, F1 opens the user guide in the
+// help window. Settings that cannot be written are
+// reported once (SettingsSaver).
 // Closing the frame ("&Quit" or the close box) closes the child windows first (each with its own
 // closing steps; one that refuses keeps the program running), then removes the Escape watcher,
 // closes the About and agreement windows and ends the program. While a job runs the frame is
@@ -49,6 +55,7 @@ public:
     const EscapeWatcher& escapeWatcher() const { return m_escapeWatcher; }
     AgreementWindow* agreementWindow() const;
     AboutWindow* aboutWindow() const;
+    HelpWindow* helpWindow() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -60,13 +67,17 @@ private:
     void addSeparator(QMenu* menu, const QString& name);
     void route(const WindowOpeners::Opener& opener);
     void showAbout();
+    void showHelp();
     void aboutClosed();
     void setCommandMenusEnabled(bool enabled);
     void agreementAccepted();
+    void showAtRememberedPlace();
+    void rememberPlace();
     void unload();
 
     FrameServices m_services;
     OutsidePrograms m_outside;
+    std::unique_ptr<SettingsSaver> m_saver;
     EscapeWatcher m_escapeWatcher;
     QMdiArea* m_mdi;
     QLabel* m_statusPanel;
@@ -76,6 +87,7 @@ private:
     QMenu* m_viewMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
     QPointer<AboutWindow> m_about;
+    QPointer<HelpWindow> m_help;
     QPointer<AgreementWindow> m_agreement;
     bool m_unloaded = false;
 };

@@ -43,28 +43,38 @@ void OutsidePrograms::editDomainTable() {
     }
 }
 
-void OutsidePrograms::openUserGuide() {
+bool OutsidePrograms::findUserGuide() {
     const QString path = userGuidePath();
-    if (!QFileInfo(path).isFile()) {
-        m_prompter.message(QStringLiteral("The user guide was not found.") + kParagraph +
-                               QStringLiteral("Orvane looks for it here: ") + path,
+    if (QFileInfo(path).isFile()) {
+        return true;
+    }
+    m_prompter.message(QStringLiteral("The user guide was not found.") + kParagraph +
+                           QStringLiteral("Orvane looks for it here: ") + path,
+                       MessageIcon::Warning);
+    return false;
+}
+
+void OutsidePrograms::openLink(const QUrl& url) {
+    if (m_opener.open(url)) {
+        return;
+    }
+    if (url.scheme() == QLatin1String("mailto")) {
+        m_prompter.message(QStringLiteral("No mail program could be started.") + kParagraph +
+                               QStringLiteral("Write to: ") + url.path(),
                            MessageIcon::Warning);
         return;
     }
-    if (!m_opener.open(QUrl::fromLocalFile(path))) {
-        m_prompter.message(QStringLiteral("No web browser could be started for the user guide.") +
-                               kParagraph + QStringLiteral("Open it with a web browser of your choice: ") +
-                               path,
-                           MessageIcon::Warning);
-    }
+    m_prompter.message(QStringLiteral("No web browser could be started for this address.") + kParagraph +
+                           QStringLiteral("Open it in a web browser: ") + url.toString(),
+                       MessageIcon::Warning);
 }
 
 void OutsidePrograms::openHomePage() {
-    m_opener.open(QUrl(QString(kHomePage)));
+    openLink(QUrl(QString(kHomePage)));
 }
 
 void OutsidePrograms::openSupportMail() {
-    m_opener.open(QUrl(QStringLiteral("mailto:") + kSupportAddress));
+    openLink(QUrl(QStringLiteral("mailto:") + kSupportAddress));
 }
 
 } // namespace orvane::gui

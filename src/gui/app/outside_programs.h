@@ -2,22 +2,26 @@
 
 #include <QString>
 
+class QUrl;
+
 namespace orvane::gui {
 
 class DesktopOpener;
 class Prompter;
 
 // The commands that hand work to programs outside Orvane: the domain table in the desktop's text
-// editor, the user guide in the browser, the home page, and a new mail to the support address.
-// Files are passed as file URLs (one argument, blanks and all). When no program can be started for a
-// file, a message says where the file is, so the user can open it by hand; a file that is not there
-// is reported instead of opened. Failures to open the home page or a mail are silent.
+// editor, the home page and other web links in the browser, and a new mail to the support address.
+// Files are passed as file URLs (one argument, blanks and all). When no program can be started, a
+// message says where the file is, or shows the address, so the user can go there by hand; a file
+// that is not there is reported instead of opened.
 class OutsidePrograms final {
 public:
     OutsidePrograms(DesktopOpener& opener, Prompter& prompter, QString programFolder);
 
     void editDomainTable();
-    void openUserGuide();
+    // True when the user guide is in the program's folder; otherwise says where it was looked for.
+    bool findUserGuide();
+    void openLink(const QUrl& url);
     void openHomePage();
     void openSupportMail();
 

@@ -25,12 +25,14 @@ public:
     virtual bool askYesNo(const QString& text) = 0;
 
     // The file-open dialog. `filter` is written as "Shown text|pattern" (for example
-    // "Orvane list files (*.txt*)|* - Extracted*.txt*"); an empty folder means the dialog's own
-    // choice. Returns the chosen path, or nothing when the user cancels.
+    // "Orvane list files (*.txt*)|* - Extracted*.txt*"); an empty folder means the folder last used
+    // for that kind of file (the filter's shown text names the kind), else the home folder, never the
+    // working directory. Returns the chosen path, or nothing when the user cancels.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
                                             const QString& folder) = 0;
 
-    // The folder browser. Returns the chosen folder's path, or nothing when the user cancels.
+    // The folder browser, opened in the folder last chosen, else the home folder. Returns the chosen
+    // folder's path, or nothing when the user cancels.
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
 };
 

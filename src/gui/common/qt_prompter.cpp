@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -77,6 +78,8 @@ QString qtPattern(const QString& pattern) {
 
 } // namespace
 
+QtPrompter::QtPrompter(QSettings* settings) : m_folders(settings) {}
+
 void QtPrompter::message(const QString& text, MessageIcon icon) {
     const ArrowWhileOpen arrow;
     QMessageBox box(boxIcon(icon), kTitle, displayText(text), QMessageBox::Ok, dialogParent(nullptr));
@@ -97,22 +100,26 @@ bool QtPrompter::askYesNo(const QString& text) {
 std::optional<QString> QtPrompter::openFile(QWidget* parent, const QString& title, const QString& filter,
                                             const QString& folder) {
     const ArrowWhileOpen arrow;
-    const QString chosen =
-        QFileDialog::getOpenFileName(dialogParent(parent), title, folder, nameFilters(filter), nullptr,
-                                     QFileDialog::HideNameFilterDetails);
+    const QString kind = DialogFolders::fileKind(filter);
+    const QString start = folder.isEmpty() ? m_folders.startFolder(kind) : folder;
+    const QString chosen = QFileDialog::getOpenFileName(
+        dialogParent(parent), title, start, nameFilters(filter), nullptr, QFileDialog::HideNameFilterDetails);
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
+    m_folders.remember(kind, QFileInfo(chosen).absolutePath());
     return chosen;
 }
 
 std::optional<QString> QtPrompter::chooseFolder(QWidget* parent, const QString& title) {
     const ArrowWhileOpen arrow;
-    const QString chosen =
-        QFileDialog::getExistingDirectory(dialogParent(parent), title, QString(), QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        dialogParent(parent), title, m_folders.startFolder(DialogFolders::folderKind()),
+        QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
+    m_folders.remember(DialogFolders::folderKind(), chosen);
     return chosen;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "gui/common/dialog_folders.h"
 #include "gui/common/prompter.h"
+
+class QSettings;
 
 namespace orvane::gui {
 
@@ -9,9 +12,13 @@ namespace orvane::gui {
 // choosing a folder. Texts are shown as plain text, so "<ESCAPE>" or an address in angle brackets
 // appears as written. Boxes belong to the active window (they stay usable while a job has disabled
 // the frame), and while a box is open the pointer is the arrow even when a command shows the
-// hourglass.
+// hourglass. A file dialog asked to open in no particular folder, and the folder browser, open in the
+// folder last used for that kind of file (DialogFolders, kept in `settings`), else in the home folder.
 class QtPrompter final : public Prompter {
 public:
+    // `settings` (may be null: nothing is remembered) must outlive the prompter.
+    explicit QtPrompter(QSettings* settings = nullptr);
+
     void message(const QString& text, MessageIcon icon) override;
     bool askYesNo(const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
@@ -24,6 +31,9 @@ public:
     // and "*.*" becomes "*" so that names without a dot are offered as well. A text without "|" is
     // taken as a Qt filter already.
     static QString nameFilters(const QString& filter);
+
+private:
+    DialogFolders m_folders;
 };
 
 } // namespace orvane::gui

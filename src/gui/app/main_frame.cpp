@@ -2,6 +2,7 @@
 
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
+#include "gui/app/extraction_options_dialog.h"
 #include "gui/app/first_run_marker.h"
 #include "gui/app/help_window.h"
 #include "gui/app/layout_font.h"
@@ -9,6 +10,7 @@
 #include "gui/app/mdi_arrangement.h"
 #include "gui/app/product_info.h"
 #include "gui/app/qt_desktop_opener.h"
+#include "gui/app/reading_options_store.h"
 #include "gui/app/settings_saver.h"
 #include "gui/common/escape_flag.h"
 #include "gui/common/qt_prompter.h"
@@ -135,6 +137,9 @@ void MainFrame::buildMenus() {
     m_configureMenu->setObjectName(QStringLiteral("menuitem_configure"));
     connect(addItem(m_configureMenu, QStringLiteral("Menuitem_domainsconfigure"), QStringLiteral("&Domains")),
             &QAction::triggered, this, [this] { m_outside.editDomainTable(); });
+    connect(addItem(m_configureMenu, QStringLiteral("menuitem_extractionoptions"),
+                    QStringLiteral("&Extraction options...")),
+            &QAction::triggered, this, &MainFrame::showExtractionOptions);
 
     m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     m_viewMenu->setObjectName(QStringLiteral("menuitem_viw"));
@@ -247,6 +252,26 @@ void MainFrame::showHelp() {
     m_help->activateWindow();
 }
 
+void MainFrame::showExtractionOptions() {
+    if (m_options) {
+        m_options->raise();
+        m_options->activateWindow();
+        return;
+    }
+    m_options = new ExtractionOptionsDialog(loadReadingOptions(*m_services.settings), this);
+    m_options->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_options, &QDialog::accepted, this, [this] {
+        saveReadingOptions(*m_services.settings, m_options->options());
+        m_saver->save();
+    });
+    // Window-modal without a nested event loop: the frame waits, nothing else does.
+    m_options->open();
+}
+
+ReadingOptions MainFrame::readingOptions() const {
+    return loadReadingOptions(*m_services.settings);
+}
+
 void MainFrame::aboutClosed() {
     setCommandMenusEnabled(true);
 }
@@ -317,6 +342,10 @@ AboutWindow* MainFrame::aboutWindow() const {
 
 HelpWindow* MainFrame::helpWindow() const {
     return m_help;
+}
+
+ExtractionOptionsDialog* MainFrame::extractionOptionsDialog() const {
+    return m_options;
 }
 
 Prompter& MainFrame::prompter() {

@@ -14,9 +14,20 @@ if(ORVANE_SANITIZE)
                                                     -fno-sanitize-recover=undefined)
     target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Fuzzing: every target is instrumented for libFuzzer's coverage and sanitized; only the fuzz
+# executables link libFuzzer's main() (tests/fuzz).
+if(ORVANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "ORVANE_FUZZ needs clang (e.g. -DCMAKE_CXX_COMPILER=clang++-14)")
+    endif()
+    target_compile_options(orvane_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
+endif()
 
-# Qt strictness for the window code: no implicit conversions from char*, no contextless connects.
+# Qt strictness for the window code: no implicit conversions between char* or QByteArray and QString,
+# no `signals`/`slots`/`emit` keywords, no implicit QUrl from a QString. (Qt 6.4 has no switch against
+# connects without a context object: that rule is kept by review.)
 add_library(orvane_qt_options INTERFACE)
-target_compile_definitions(orvane_qt_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
-                                                       QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS
+target_compile_definitions(orvane_qt_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_KEYWORDS
                                                        QT_NO_URL_CAST_FROM_STRING)

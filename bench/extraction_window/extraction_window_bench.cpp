@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         const Clock::time_point end = Clock::now();
         times.push_back(millisecondsBetween(start, end) / 1000);
         std::printf("run %d: %.3f s  %s\n", run + 1, times.back(),
-                    window->findChild<QLabel*>(QStringLiteral("results"))->text().toStdString().c_str());
+                    window->findChild<QLabel*>(QStringLiteral("resultLabel"))->text().toStdString().c_str());
         if (escapeAfterMs >= 0 && prompter.lastMessageAt && keyAt != Clock::time_point{}) {
             std::printf("  Escape due at %d ms, seen %.1f ms late; cancel reported %.1f ms after the key\n",
                         escapeAfterMs, millisecondsBetween(keyDue, keyAt),

@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
     while (!workspace.window().windowHandle()->isExposed()) {
         QApplication::processEvents();
     }
-    auto* status = child<QLabel>(manager, "statusdescriptionlabel");
-    auto* actionList = child<QListView>(manager, "Actionlistlist");
+    auto* status = child<QLabel>(manager, "statusLine");
+    auto* actionList = child<QListView>(manager, "actionList");
     LoopWatch watch;
     bool ok = true;
     const auto check = [&ok](bool good, const char* what) {
@@ -170,29 +170,29 @@ int main(int argc, char** argv) {
     workspace.answers().nextFile = QString::fromStdString(reference);
     step("Load reference list", [&] { manager->loadReferenceList(); });
 
-    apply("Purge (Apply changes)", "Option1");
+    apply("Purge (Apply changes)", "purgeOption");
     check(actionList->model()->rowCount() == static_cast<int>(entries / 2), "the purge leaves half");
 
     loadAction();
-    apply("Merge, doubles removed (Apply changes)", "Option2");
+    apply("Merge, doubles removed (Apply changes)", "mergeOption");
     check(actionList->model()->rowCount() == static_cast<int>(entries + entries / 2),
           "the merge holds one and a half lists");
 
     loadAction();
-    child<QRadioButton>(manager, "use")->setChecked(true);
-    apply("Reformat to one line, doubles removed", "Option4");
+    child<QRadioButton>(manager, "useSeparatorOption")->setChecked(true);
+    apply("Reformat to one line, doubles removed", "reformatOption");
     check(actionList->model()->rowCount() == static_cast<int>(entries),
           "the reformatted list shows every entry");
-    child<QRadioButton>(manager, "oneperline")->setChecked(true);
+    child<QRadioButton>(manager, "onePerLineOption")->setChecked(true);
 
     loadAction();
-    child<QLineEdit>(manager, "maximumemailsnumber")->setText(QStringLiteral("10000"));
-    apply("Split into files of 10,000 (Apply changes)", "Option3");
+    child<QLineEdit>(manager, "maximumField")->setText(QStringLiteral("10000"));
+    apply("Split into files of 10,000 (Apply changes)", "splitOption");
     check(std::filesystem::exists(folder / "action - Extracted_100.txt"),
           "the split wrote its hundredth file");
 
     // Escape during a purge, at several moments after "Apply changes".
-    child<QRadioButton>(manager, "Option1")->setChecked(true);
+    child<QRadioButton>(manager, "purgeOption")->setChecked(true);
     for (const int afterMs : {30, 100, 200}) {
         loadAction();
         Clock::time_point pressed;

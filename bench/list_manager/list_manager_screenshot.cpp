@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     manager->loadActionList();
     workspace.answers().nextFile = reference;
     manager->loadReferenceList();
-    auto* list = manager->findChild<QListView*>(QStringLiteral("Actionlistlist"));
+    auto* list = manager->findChild<QListView*>(QStringLiteral("actionList"));
     list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select);
     QApplication::processEvents();
     bool ok = window->grab().save(QString::fromLocal8Bit(argv[1]));
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     manager->loadActionList();
     workspace.answers().nextFile = reference;
     manager->loadReferenceList();
-    manager->findChild<QRadioButton*>(QStringLiteral("Option2"))->setChecked(true);
-    auto* status = manager->findChild<QLabel*>(QStringLiteral("statusdescriptionlabel"));
+    manager->findChild<QRadioButton*>(QStringLiteral("mergeOption"))->setChecked(true);
+    auto* status = manager->findChild<QLabel*>(QStringLiteral("statusLine"));
     bool caught = false;
     QTimer watch;
     watch.setInterval(5);

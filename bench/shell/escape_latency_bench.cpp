@@ -7,7 +7,6 @@
 //
 //   orvane_escape_latency_bench [trials]
 
-#include "gui/common/escape_flag.h"
 #include "gui/common/escape_watcher.h"
 #include "gui/common/job_scope.h"
 #include "gui/common/prompter.h"

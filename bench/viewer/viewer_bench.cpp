@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         settle(&workspace.window());
         loads.push_back(secondsSince(start));
 
-        auto* view = viewer->findChild<QListView*>(QStringLiteral("ResultsText"));
+        auto* view = viewer->findChild<QListView*>(QStringLiteral("entryList"));
         ok = ok && view->model()->rowCount() == static_cast<int>(entries);
         const int rows = view->model()->rowCount();
         for (int k = 0; k < 10; ++k) {

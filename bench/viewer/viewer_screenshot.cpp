@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     frame.findChild<QAction*>(QStringLiteral("menuitem_listviewer2"))->trigger();
     auto* viewer = frame.findChild<orvane::gui::ListViewerWindow*>();
     viewer->selectListFile();
-    auto* view = viewer->findChild<QListView*>(QStringLiteral("ResultsText"));
+    auto* view = viewer->findChild<QListView*>(QStringLiteral("entryList"));
     for (const int row : {2, 3}) {
         view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select);
     }

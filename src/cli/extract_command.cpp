@@ -1,13 +1,17 @@
 // orvane-cli extract: the extraction job for scripts, with the same results as the extraction window.
 #include "cli/commands.h"
+#include "cli/progress_line.h"
 #include "cli/separator_option.h"
+#include "cli/sources_csv.h"
 
+#include "engine/common/file_io.h"
 #include "engine/extract/extraction.h"
 #include "engine/extract/extraction_messages.h"
 
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <optional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,198 +21,247 @@ namespace orvane::cli {
 
 namespace {
 
-constexpr std::string_view kExtractUsage =
-    "usage: orvane-cli extract  [--keep-doubles] [--separator S] [--domains FILE] [--yes] SOURCE\n"
-    "S is line, semicolon or comma (also ; and ,). SOURCE is a file (single-file mode) or a folder\n"
-    "(directory mode). Doubles are deleted unless --keep-doubles. --yes replaces an existing output file.\n";
+constexpr std::string_view kStandardInputName = "(standard input)";
+constexpr std::string_view kStandardOutputName = "(standard output)";
 
-struct ExtractOptions {
-    bool keepDoubles = false;
-    bool yes = false;
-    ListSeparator separator = ListSeparator::OnePerLine;
-    std::optional<std::string> domains;
-    std::string source;
-};
-
-// Answers the job's questions from the options and, on a terminal, keeps one throttled progress line
-// on stderr once the job has run for a moment.
-class CliObserver final : public ExtractionObserver {
+// Answers the job's questions from the options and draws the progress line: the whole job's
+// percentage by bytes and the files done, then the closing stages with their own percentage.
+class ExtractObserver final : public ExtractionObserver {
 public:
-    CliObserver(bool replace, bool terminal, std::ostream& err)
-        : m_replace(replace), m_terminal(terminal), m_err(err) {}
+    ExtractObserver(bool replace, ProgressLine& line) : m_replace(replace), m_line(line) {}
 
-    bool askReplace(const std::string&) override {
-        m_replaceAsked = true;
-        return m_replace;
-    }
+    bool askReplace(const std::string&) override { return m_replace; }
     bool askProceed(ExtractionMode mode, std::size_t) override {
         m_mode = mode;
         return true;
     }
-    void onBusy(ExtractionMode, std::size_t) override { m_start = Clock::now(); }
     void onStage(const StageInfo& stage) override {
+        if (stage.stage == ExtractionStage::Preloading) {
+            m_fileStartBytes = stage.jobBytesDone;
+        }
         m_stage = stage;
-        m_stageText = stageLabels(m_mode, stage).results2.value_or(m_stageText);
-        m_stageName = std::string(stage.fileName);
-        m_stage.fileName = m_stageName;
+        m_fileName = std::string(stage.fileName);
+        m_stage.fileName = m_fileName;
+        if (stage.stage == ExtractionStage::Scanning) {
+            // The file's size, when the job counts it in once read; else its text's length.
+            m_fileBytes =
+                stage.jobBytesDone > m_fileStartBytes ? stage.jobBytesDone - m_fileStartBytes : stage.total;
+        }
+        drawIfDue(0);
     }
     bool onStep(std::uint64_t done) override {
-        if (!m_terminal) {
-            return true;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now - m_start < std::chrono::milliseconds(500) ||
-            now - m_lastDrawn < std::chrono::milliseconds(100)) {
-            return true;
-        }
-        m_lastDrawn = now;
-        const auto percent = m_stage.total == 0 ? 0 : static_cast<unsigned>(done * 100 / m_stage.total);
-        m_err << "\r\x1b[K" << m_stageText << "  " << (percent > 100 ? 100 : percent) << "%" << std::flush;
-        m_drawn = true;
+        drawIfDue(done);
         return true;
     }
 
-    void clearProgress() {
-        if (m_drawn) {
-            m_err << "\r\x1b[K" << std::flush;
-            m_drawn = false;
-        }
-    }
-    bool replaceAsked() const { return m_replaceAsked; }
-
 private:
-    using Clock = std::chrono::steady_clock;
+    void drawIfDue(std::uint64_t done) {
+        if (!m_line.due()) {
+            return;
+        }
+        const StageInfo& stage = m_stage;
+        const bool reading =
+            stage.stage == ExtractionStage::Preloading || stage.stage == ExtractionStage::Scanning;
+        const std::uint64_t total = stage.total == 0 ? 1 : stage.total;
+        std::string text;
+        if (stage.jobBytesTotal > 0) {
+            std::uint64_t bytes = reading ? m_fileStartBytes : stage.jobBytesTotal;
+            if (stage.stage == ExtractionStage::Scanning) {
+                bytes += static_cast<std::uint64_t>(static_cast<double>(m_fileBytes) *
+                                                    static_cast<double>(done) / static_cast<double>(total));
+            }
+            text = percentText(bytes, stage.jobBytesTotal);
+        } else {
+            // Without byte counts: the files done, the current one by its position.
+            const std::uint64_t files = stage.fileCount == 0 ? 1 : stage.fileCount;
+            const std::uint64_t before = reading && stage.fileIndex > 0 ? stage.fileIndex - 1 : files;
+            const double part = stage.stage == ExtractionStage::Scanning
+                                    ? static_cast<double>(done) / static_cast<double>(total)
+                                    : 0.0;
+            text = percentText(static_cast<std::uint64_t>((static_cast<double>(before) + part) * 1000.0),
+                               files * 1000);
+        }
+        const std::size_t filesDone = reading && stage.fileIndex > 0 ? stage.fileIndex - 1 : stage.fileCount;
+        text += "  " + std::to_string(filesDone) + "/" + std::to_string(stage.fileCount) + " files  ";
+        if (reading) {
+            text += m_fileName;
+        } else {
+            text += stageLabels(m_mode, stage).results2.value_or("");
+            if (stage.stage == ExtractionStage::TestingDomains ||
+                stage.stage == ExtractionStage::DeletingDoubles) {
+                text += " " + percentText(done, total);
+            }
+        }
+        m_line.draw(text);
+    }
 
     bool m_replace;
-    bool m_terminal;
-    std::ostream& m_err;
-    bool m_replaceAsked = false;
-    bool m_drawn = false;
+    ProgressLine& m_line;
     ExtractionMode m_mode = ExtractionMode::None;
     StageInfo m_stage;
-    std::string m_stageName;
-    std::string m_stageText;
-    Clock::time_point m_start = Clock::now();
-    Clock::time_point m_lastDrawn{};
+    std::string m_fileName;
+    std::uint64_t m_fileStartBytes = 0;
+    std::uint64_t m_fileBytes = 0;
 };
 
-int misuse(std::ostream& err, std::string_view problem) {
-    err << "orvane-cli extract: " << problem << "\n" << kExtractUsage;
+std::string absolutePath(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
+std::string readAll(std::istream* input) {
+    std::string text;
+    if (input == nullptr) {
+        return text;
+    }
+    char chunk[65536];
+    while (input->read(chunk, sizeof chunk) || input->gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(input->gcount()));
+    }
+    return text;
+}
+
+// Every line of a multi-line message after the prefix, as it stands.
+void printFailure(std::ostream& err, const ParsedCommand& arguments, std::string_view text) {
+    errorLine(err, arguments) << text << "\n";
+}
+
+int reportFailure(const ExtractionOutcome& outcome, const ParsedCommand& arguments, std::ostream& err) {
+    const std::string* domains = arguments.value(OptionId::Domains);
+    if (domains != nullptr && (outcome.status == ExtractionStatus::DomainsMissing ||
+                               outcome.status == ExtractionStatus::DomainsUnreadable)) {
+        const std::string reason = outcome.error ? outcome.error->reason : std::string("cannot be opened");
+        printFailure(err, arguments, "cannot read the domain table " + *domains + ": " + reason);
+        return kExitFailed;
+    }
+    if (outcome.status == ExtractionStatus::ReplaceDeclined) {
+        printFailure(err, arguments,
+                     "The file " + outcome.outputPath +
+                         " already exists in this directory. Use --yes to replace it.");
+        return kExitFailed;
+    }
+    const auto message = outcomeMessage(outcome);
+    const std::string text = message ? message->text : std::string("Extraction failed.");
+    printFailure(err, arguments, text);
+    const std::string detail = outcomeDetail(outcome);
+    // The fixed texts ("File not found error. Aborting.") name no file: add the path and the reason.
+    if (!detail.empty() && outcome.error && text.find(outcome.error->path) == std::string::npos) {
+        err << detail << "\n";
+    }
     return kExitFailed;
 }
 
 } // namespace
 
-int runExtract(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-    ExtractOptions options;
-    bool haveSource = false;
-    bool optionsEnded = false;
-    const std::vector<std::string>& args = invocation.args;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && arg.starts_with("--")) {
-            const auto equals = arg.find('=');
-            const std::string name = arg.substr(0, equals);
-            auto value = [&]() -> std::optional<std::string> {
-                if (equals != std::string::npos) {
-                    return arg.substr(equals + 1);
-                }
-                if (i + 1 < args.size()) {
-                    return args[++i];
-                }
-                return std::nullopt;
-            };
-            if (arg == "--") {
-                optionsEnded = true;
-            } else if (arg == "--help") {
-                out << kExtractUsage;
-                return kExitDone;
-            } else if (arg == "--keep-doubles") {
-                options.keepDoubles = true;
-            } else if (arg == "--yes") {
-                options.yes = true;
-            } else if (name == "--separator") {
-                const auto text = value();
-                const auto separator = text ? parseSeparatorOption(*text) : std::nullopt;
-                if (!separator) {
-                    return misuse(err,
-                                  text ? "unknown separator '" + *text + "'" : "--separator needs a value");
-                }
-                options.separator = *separator;
-            } else if (name == "--domains") {
-                options.domains = value();
-                if (!options.domains || options.domains->empty()) {
-                    return misuse(err, "--domains needs a file");
-                }
-            } else {
-                return misuse(err, "unknown option '" + arg + "'");
-            }
-            continue;
-        }
-        if (haveSource) {
-            return misuse(err, "more than one SOURCE given");
-        }
-        options.source = arg;
-        haveSource = true;
-    }
-    if (!haveSource || options.source.empty()) {
-        return misuse(err, "SOURCE is missing");
-    }
+int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std::ostream& out,
+               std::ostream& err) {
+    const std::string& source = arguments.operands().front();
+    const std::string* output = arguments.value(OptionId::Output);
+    const bool toStandardOutput = output != nullptr && *output == "-";
+    const bool fromStandardInput = source == "-";
 
     ExtractionRequest request;
-    request.deleteDoubles = !options.keepDoubles;
-    request.separator = options.separator;
-    request.domainsPath = options.domains ? *options.domains : invocation.programFolder + "/domains.ini";
+    request.deleteDoubles = !arguments.has(OptionId::KeepDoubles);
+    if (const std::string* separator = arguments.value(OptionId::Separator)) {
+        request.separator = parseSeparatorOption(*separator).value_or(ListSeparator::OnePerLine);
+    }
+    const std::string* domains = arguments.value(OptionId::Domains);
+    request.domainsPath = domains != nullptr ? *domains : invocation.programFolder + "/domains.ini";
+    request.reading.includeSubfolders = arguments.has(OptionId::Recursive);
+    request.reading.readDocuments = arguments.has(OptionId::Documents);
+    request.reading.decodeText = arguments.has(OptionId::Decode);
+    request.reading.skipUnreadable = arguments.has(OptionId::SkipUnreadable);
+    request.collectSources = arguments.has(OptionId::Sources);
 
-    std::error_code ignored;
-    const std::string source = std::filesystem::absolute(options.source, ignored).lexically_normal().string();
-    struct stat info {};
-    if (::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        request.mode = ExtractionMode::Directory;
-        request.selection = directorySelection(source);
-    } else if (::stat(source.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        err << "orvane-cli extract: " << source << " is neither a regular file nor a directory\n";
-        return kExitFailed;
-    } else {
-        // A missing file goes to the job, which reports it as it reports any file it cannot open.
+    std::string standardInput;
+    if (fromStandardInput) {
+        if (output == nullptr) {
+            printFailure(err, arguments,
+                         "reading standard input (SOURCE -) needs -o FILE, or -o - for standard output");
+            return kExitFailed;
+        }
+        standardInput = readAll(invocation.input);
         request.mode = ExtractionMode::SingleFile;
-        request.selection = source;
+        request.selection = kStandardInputName;
+        request.inputText = &standardInput;
+    } else {
+        const std::string path = absolutePath(source);
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            const int error = errno;
+            printFailure(err, arguments,
+                         error == ENOENT || error == ENOTDIR
+                             ? "No such file or folder: " + source
+                             : "cannot read " + source + ": " + std::strerror(error));
+            return kExitFailed;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            request.mode = ExtractionMode::Directory;
+            request.selection = directorySelection(path);
+        } else if (S_ISREG(info.st_mode)) {
+            request.mode = ExtractionMode::SingleFile;
+            request.selection = path;
+        } else {
+            printFailure(err, arguments, path + " is neither a regular file nor a directory");
+            return kExitFailed;
+        }
     }
 
-    CliObserver observer(options.yes, invocation.terminal, err);
-    const ExtractionOutcome outcome = extractAddresses(request, observer);
-    observer.clearProgress();
+    if (toStandardOutput) {
+        request.outputPath = kStandardOutputName;
+        request.outputSink = [&out](std::string_view bytes) -> std::optional<FileError> {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            if (!out) {
+                const int error = outputError(out);
+                return FileError{std::string(kStandardOutputName),
+                                 error != 0 ? std::strerror(error) : "the write failed"};
+            }
+            return std::nullopt;
+        };
+    } else if (output != nullptr) {
+        request.outputPath = absolutePath(*output);
+    }
 
+    ProgressLine line(wantsProgress(arguments, invocation), err, invocation.progressInterval);
+    ExtractObserver observer(arguments.has(OptionId::Yes), line);
+    const ExtractionOutcome outcome = extractAddresses(request, observer);
+    line.clear();
+
+    for (const FileError& skipped : outcome.skipped) {
+        errorLine(err, arguments) << skipped.describe("skipped") << "\n";
+    }
+    // With the list on standard output, the report goes to stderr.
+    std::ostream& report = toStandardOutput ? err : out;
     switch (outcome.status) {
     case ExtractionStatus::Written: {
         const LabelTexts labels = outcomeLabels(outcome);
-        out << labels.results.value_or("") << "\n" << labels.results2.value_or("") << "\n";
+        report << labels.results.value_or("") << "\n" << labels.results2.value_or("") << "\n";
         if (const auto notice = oldSplitNotice(outcome)) {
-            out << notice->text << "\n";
+            report << notice->text << "\n";
+        }
+        if (const std::string* sources = arguments.value(OptionId::Sources)) {
+            if (auto error = writeFileAtomically(absolutePath(*sources), sourcesCsv(outcome.sources))) {
+                printFailure(err, arguments, error->describe("cannot write the sources file"));
+                return kExitFailed;
+            }
         }
         return kExitDone;
     }
     case ExtractionStatus::NothingFound: {
         const LabelTexts labels = outcomeLabels(outcome);
-        out << labels.results.value_or("") << "\n" << labels.results2.value_or("") << "\n";
+        report << labels.results.value_or("") << "\n" << labels.results2.value_or("") << "\n";
         return kExitNothing;
     }
-    case ExtractionStatus::ReplaceDeclined:
-        err << "The file " << outcome.outputPath
-            << " already exists in this directory. Use --yes to replace it.\n";
-        return kExitFailed;
+    case ExtractionStatus::WriteFailed:
+        if (toStandardOutput && outputError(out) == EPIPE) {
+            return kExitDone; // the reader has all it wanted (| head)
+        }
+        break;
     default:
         break;
     }
-    const auto message = outcomeMessage(outcome);
-    const std::string text = message ? message->text : std::string("Extraction failed.");
-    err << text << "\n";
-    const std::string detail = outcomeDetail(outcome);
-    // The fixed texts ("File not found error. Aborting.") name no file: add the path and the reason.
-    if (!detail.empty() && text.find(outcome.error->path) == std::string::npos) {
-        err << detail << "\n";
-    }
-    return kExitFailed;
+    return reportFailure(outcome, arguments, err);
 }
 
 } // namespace orvane::cli

@@ -113,10 +113,8 @@ TEST_F(ExtractCommandTest, FailuresAndMisuseGiveExitTwoWithAMessage) {
         {{"extract", "--separator"}, "--separator needs a value"},
         {{"extract", "--fast", source}, "unknown option"},
         {{"extract", "--domains", m_folder.file("none.ini"), source},
-         "The file domains.ini was not found. Please reinstall the Orvane.\n" + m_folder.file("none.ini") +
-             ": No such file or directory"},
-        {{"extract", m_folder.file("none.txt")},
-         "File not found error. Aborting.\n" + m_folder.file("none.txt")},
+         "cannot read the domain table " + m_folder.file("none.ini") + ": No such file or directory"},
+        {{"extract", m_folder.file("none.txt")}, "No such file or folder: " + m_folder.file("none.txt")},
         {{"extract", m_folder.folder("empty")},
          "There are no files in the specified directory.\nPlease specify"},
         {{"extract", "/dev/null"}, "neither a regular file nor a directory"},

@@ -64,11 +64,11 @@ TEST_F(ListCommandsTest, MergeAndReformatTakeTheWindowsOptions) {
     EXPECT_TRUE(fileExists(m_backup));
 }
 
-TEST_F(ListCommandsTest, AnEmptyResultExitsWithOne) {
+TEST_F(ListCommandsTest, AnEmptyResultIsWrittenAndSaidInWords) {
     const std::string reference = m_folder.write("all - Extracted.txt", "a@x.com\r\nB@Y.COM\r\nc@z.com\r\n");
     const Result result = run({"purge", "--no-backup", m_action, reference});
-    EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.out, "Finished deleting referenced e-mail addresses.\n1 entries in database:\n");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, "Finished deleting referenced e-mail addresses.\nThe action list is now empty.\n");
     EXPECT_EQ(readFile(m_action), "");
 }
 
@@ -125,9 +125,9 @@ TEST_F(ListCommandsTest, RefusalsWriteNothing) {
     EXPECT_EQ(readFile(m_action), original);
     EXPECT_FALSE(fileExists(m_backup));
     EXPECT_FALSE(fileExists(m_folder.file("act - Extracted_1.txt")));
-    EXPECT_EQ(
-        run({"purge", m_action, sameFileOtherSpelling}).err,
-        "orvane-cli: The action file list and the reference file list have to be two separate files.\n");
+    EXPECT_EQ(run({"purge", m_action, sameFileOtherSpelling}).err,
+              "orvane-cli: purge: The action file list and the reference file list have to be two separate "
+              "files.\n");
     std::filesystem::current_path(previous);
 }
 

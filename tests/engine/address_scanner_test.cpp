@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,6 @@ TEST(AddressScanner, FindsCandidatesByTheShapeRules) {
         {"five characters", " a@bcd ", {"a@bcd"}},
         {"no period needed after the at sign", "user@localhost", {"user@localhost"}},
         {"lower-cased", "Mail John.Doe@Example.COM now", {"john.doe@example.com"}},
-        {"plus ends the candidate", "x+john@example.com", {"john@example.com"}},
         {"non-ASCII letter ends the candidate", "J\xe9r\xf4me.b@example.fr", {"me.b@example.fr"}},
         {"trailing period kept by the scan", "Write to bob@mail.org.", {"bob@mail.org."}},
         {"two at signs share characters", "ab@cdef@ghij.com ", {"ab@cdef", "cdef@ghij.com"}},
@@ -48,6 +49,29 @@ TEST(AddressScanner, FindsCandidatesByTheShapeRules) {
         {"NUL bytes are delimiters", std::string("\0\0bob@host.com\0", 15), {"bob@host.com"}},
         {"many at signs in a row", "@@@@@@@@@@ a@@b.com", {}},
         {"order of at signs", "one@first.com two@second.org", {"one@first.com", "two@second.org"}},
+    };
+    for (const ScanCase& c : cases) {
+        EXPECT_EQ(scan(c.text), c.expected) << c.name;
+    }
+}
+
+// A plus-address is taken whole; a candidate never begins with "+", and a "+" directly left of the
+// "@" still ends the left walk at once. The marker test looks left of the whole candidate.
+TEST(AddressScanner, TakesPlusAddressesWhole) {
+    const std::vector<ScanCase> cases = {
+        {"plus inside", "a+bob@x.com", {"a+bob@x.com"}},
+        {"plus address in text", "to john+news@example.com now", {"john+news@example.com"}},
+        {"leading plus left out", "+bob@x.com", {"bob@x.com"}},
+        {"leading pluses left out", " ++bob@x.com", {"bob@x.com"}},
+        {"two pluses inside", "a++b@x.com", {"a++b@x.com"}},
+        {"plus directly left of the at sign", "a+@bc.com", {}},
+        {"plus directly left after a run", "abc.def+@example.com", {}},
+        {"plus after the at sign ends the right walk", "bob@x.com+more", {"bob@x.com"}},
+        {"plus between two at signs", "a@bcd+efg@x.com ", {"a@bcd", "bcd+efg@x.com"}},
+        {"too short without its leading plus", "+a@bc ", {}},
+        {"marker left of the whole candidate", "Message-ID: <a+b@x.com>", {}},
+        {"marker left of a leading plus is not ended", "Message-ID: <+b@x.com>", {"b@x.com"}},
+        {"title marker left of the whole candidate", "<a href x title=a+b@x.com>", {}},
     };
     for (const ScanCase& c : cases) {
         EXPECT_EQ(scan(c.text), c.expected) << c.name;
@@ -155,6 +179,89 @@ TEST(AddressScanner, LongRunsStayLinear) {
     EXPECT_EQ(scanText(run + "@" + run, one), ScanResult::Completed);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one.entry(0).size(), 2 * run.size() + 1);
+}
+
+// Streams `text` through blocks of `block` bytes the way a reader does: each block is scanned, then
+// the bytes from carryStart() on are kept in front of the next one.
+std::vector<std::string> scanInBlocks(const std::string& text, std::size_t block) {
+    AddressTable table;
+    std::string held;
+    std::uint64_t offset = 0; // source position of held[0]
+    std::size_t from = 0;
+    std::size_t next = 0;
+    while (true) {
+        const std::size_t take = std::min(block, text.size() - next);
+        held += text.substr(next, take);
+        next += take;
+        const bool ends = next == text.size();
+        const BlockScan scan = scanBlock(ScanWindow{held, offset, from, ends}, table);
+        EXPECT_EQ(scan.result, ScanResult::Completed);
+        if (ends) {
+            EXPECT_EQ(scan.resumeAt, held.size());
+            break;
+        }
+        const std::size_t keep = carryStart(held, scan.resumeAt);
+        from = scan.resumeAt - keep;
+        held.erase(0, keep);
+        offset += keep;
+    }
+    return entriesOf(table);
+}
+
+// Cuts `text` at the first cut character from each nominal position on and scans the parts apart,
+// each from kCutContext bytes before its cut, appending in order.
+std::vector<std::string> scanInParts(const std::string& text, std::size_t part) {
+    std::vector<std::size_t> cuts = {0};
+    for (std::size_t nominal = part; nominal < text.size(); nominal += part) {
+        std::size_t cut = std::max(nominal, cuts.back() + 1);
+        while (cut < text.size() && !isCutCharacter(text[cut])) {
+            ++cut;
+        }
+        if (cut < text.size()) {
+            cuts.push_back(cut);
+        }
+    }
+    cuts.push_back(text.size());
+    AddressTable table;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const std::size_t begin = cuts[k] >= kCutContext ? cuts[k] - kCutContext : 0;
+        const bool last = k + 2 == cuts.size();
+        const std::size_t end = last ? text.size() : cuts[k + 1] + 1; // the cut byte ends the walks
+        const std::string held = text.substr(begin, end - begin);
+        ScanWindow window{held, begin, cuts[k] - begin, last};
+        AddressTable part;
+        const BlockScan scan = scanBlock(window, part);
+        EXPECT_EQ(scan.result, ScanResult::Completed);
+        // The part stops examining at its cut: the "@" sitting past it belongs to the next part.
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            table.append(part.entry(i));
+        }
+    }
+    return entriesOf(table);
+}
+
+// Reading a source in blocks, or in parts scanned apart, finds exactly what one pass finds:
+// candidates that cross a block boundary or a cut are taken once, with their markers.
+TEST(AddressScanner, BlocksAndPartsFindWhatOnePassFinds) {
+    const std::vector<std::string> pieces = {
+        "ab", "x.y", "+", "@", " ", "\r", "<", "-", "_", "com", "Message-ID: <", "title=", "References:\r<",
+        "\n", ";"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int count = static_cast<int>(random() % 120);
+        for (int i = 0; i < count; ++i) {
+            text += pieces[random() % pieces.size()];
+        }
+        if (round % 50 == 0) {
+            text += std::string(700, 'q') + "@" + std::string(700, 'r'); // a run longer than a block
+        }
+        const std::vector<std::string> whole = scan(text);
+        for (const std::size_t size : {1u, 2u, 7u, 64u}) {
+            ASSERT_EQ(scanInBlocks(text, size), whole) << "blocks of " << size << " in \"" << text << "\"";
+            ASSERT_EQ(scanInParts(text, size), whole) << "parts of " << size << " in \"" << text << "\"";
+        }
+    }
 }
 
 TEST(ReformatAddresses, TrimsPunctuationAtBothEnds) {

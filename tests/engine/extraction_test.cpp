@@ -63,6 +63,9 @@ public:
         m_current = stage.stage;
     }
     bool onStep(std::uint64_t done) override {
+        if (m_current == ExtractionStage::Preloading) {
+            return true; // a poll while a file is being read on another thread
+        }
         steps.back().push_back(done);
         return !(cancelIn && *cancelIn == m_current);
     }
@@ -403,7 +406,11 @@ TEST(ExtractionNames, SelectionsAndOutputPaths) {
 }
 
 TEST(ExtractionBars, FollowTheStagesOfTheJob) {
-    StageInfo scan{ExtractionStage::Scanning, 2, 4, "b.txt", 1000};
+    StageInfo scan{.stage = ExtractionStage::Scanning,
+                   .fileIndex = 2,
+                   .fileCount = 4,
+                   .fileName = "b.txt",
+                   .total = 1000};
     ExtractionBars bars = extractionBars(scan, 250, 3);
     EXPECT_DOUBLE_EQ(bars.bar1.maximum, 3000);
     EXPECT_DOUBLE_EQ(bars.bar1.value, 250);
@@ -411,7 +418,8 @@ TEST(ExtractionBars, FollowTheStagesOfTheJob) {
     EXPECT_DOUBLE_EQ(bars.bar3.maximum, 12);
     EXPECT_DOUBLE_EQ(bars.bar3.value, 1.25);
 
-    StageInfo domains{ExtractionStage::TestingDomains, 4, 4, "", 9};
+    StageInfo domains{
+        .stage = ExtractionStage::TestingDomains, .fileIndex = 4, .fileCount = 4, .fileName = "", .total = 9};
     bars = extractionBars(domains, 0, 3); // before entry 1
     EXPECT_DOUBLE_EQ(bars.bar1.maximum, 27);
     EXPECT_DOUBLE_EQ(bars.bar1.value, 9);
@@ -422,7 +430,11 @@ TEST(ExtractionBars, FollowTheStagesOfTheJob) {
     EXPECT_DOUBLE_EQ(bars.bar2.value, 8);
     EXPECT_DOUBLE_EQ(bars.bar3.value, 4 + 4.0 * 8 / 10);
 
-    StageInfo doubles{ExtractionStage::DeletingDoubles, 4, 4, "", 9};
+    StageInfo doubles{.stage = ExtractionStage::DeletingDoubles,
+                      .fileIndex = 4,
+                      .fileCount = 4,
+                      .fileName = "",
+                      .total = 9};
     bars = extractionBars(doubles, 4, 3); // before entry 5
     EXPECT_DOUBLE_EQ(bars.bar1.value, 21);
     EXPECT_DOUBLE_EQ(bars.bar2.value, 5);

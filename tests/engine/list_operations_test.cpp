@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace orvane {
@@ -415,6 +416,118 @@ TEST(ListOperations, ValidationMessages) {
         EXPECT_EQ(maximum.value, c.value) << c.text;
         EXPECT_EQ(maximum.refusal, c.refusal) << c.text;
     }
+}
+
+// The backup step would overwrite the reference list with the old action list: refused, however the
+// reference is spelled, and nothing written. Without a backup the same pair is fine.
+TEST(ListOperations, AReferenceListThatIsTheActionListsBackupIsRefused) {
+    for (const Op op : {Op::Purge, Op::Merge}) {
+        Lists lists("a\r\nb\r\n");
+        const std::string backup = lists.folder.write("act - Extracted.bak", "b\r\nkept\r\n");
+        std::filesystem::create_symlink("act - Extracted.bak", lists.folder.file("link.txt"));
+        for (const std::string& reference :
+             {backup, lists.folder.path() + "/./act - Extracted.bak", lists.folder.file("link.txt")}) {
+            SCOPED_TRACE(reference);
+            lists.reference = reference;
+            EXPECT_EQ(checkReferenceChoice(lists.action, reference), listtext::kReferenceIsBackup);
+            ListOperationObserver quiet;
+            const auto result = runOperation(op, lists, optionsWith(S::OnePerLine, true, true), quiet);
+            EXPECT_EQ(result.outcome, Outcome::Refused);
+            EXPECT_EQ(result.message, listtext::kReferenceIsBackup);
+            EXPECT_EQ(test::readFile(backup), "b\r\nkept\r\n");
+            EXPECT_EQ(test::readFile(lists.action), "a\r\nb\r\n");
+        }
+        EXPECT_EQ(checkReferenceChoice(lists.action, backup, false), std::nullopt);
+        ListOperationObserver quiet;
+        EXPECT_EQ(runOperation(op, lists, optionsWith(S::OnePerLine, true, false), quiet).outcome,
+                  Outcome::Done);
+        EXPECT_EQ(test::readFile(backup), "b\r\nkept\r\n");
+    }
+}
+
+// A list the user may not write is never replaced: every operation refuses it naming the file, and
+// neither the list nor its backup changes.
+TEST(ListOperations, AReadOnlyActionListIsRefusedAndNothingChanges) {
+    for (const Op op : {Op::Purge, Op::Merge, Op::Reformat}) {
+        Lists lists("B\r\na\r\n", "a\r\n");
+        lists.folder.write("act - Extracted.bak", "older\r\n");
+        ::chmod(lists.action.c_str(), 0444);
+        ListOperationObserver quiet;
+        const auto result = runOperation(op, lists, optionsWith(S::OnePerLine, true, true), quiet);
+        ASSERT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.error->path, lists.action);
+        EXPECT_NE(result.message.find(lists.action + ": cannot be written: read-only"), std::string::npos);
+        EXPECT_EQ(test::readFile(lists.action), "B\r\na\r\n");
+        EXPECT_EQ(test::readFile(lists.backup()), "older\r\n");
+    }
+    {
+        // Made read-only while the operation runs: refused before the backup.
+        Lists lists("B\r\na\r\n", "a\r\n");
+        lists.folder.write("act - Extracted.bak", "older\r\n");
+        test::RecordingObserver observer;
+        observer.onStage = [&](Stage stage) {
+            if (stage == Stage::PurgingDoubles) {
+                ::chmod(lists.action.c_str(), 0400);
+            }
+        };
+        const auto result =
+            reformatActionList(lists.action, optionsWith(S::OnePerLine, true, true), observer);
+        ASSERT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(test::readFile(lists.backup()), "older\r\n");
+        EXPECT_EQ(test::readFile(lists.action), "B\r\na\r\n");
+    }
+    {
+        // A read-only backup is refused before the list is saved.
+        Lists lists("B\r\na\r\n", "a\r\n");
+        lists.folder.write("act - Extracted.bak", "older\r\n");
+        ::chmod(lists.backup().c_str(), 0444);
+        ListOperationObserver quiet;
+        const auto result = reformatActionList(lists.action, optionsWith(S::OnePerLine, true, true), quiet);
+        ASSERT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.error->path, lists.backup());
+        EXPECT_EQ(test::readFile(lists.action), "B\r\na\r\n");
+    }
+}
+
+TEST(ListOperations, SavesKeepThePermissionBitsAndFollowLinks) {
+    Lists lists("B\r\na\r\n", "a\r\n");
+    ::chmod(lists.action.c_str(), 0600);
+    lists.folder.write("act - Extracted.bak", "older\r\n");
+    ::chmod(lists.backup().c_str(), 0644);
+    ListOperationObserver quiet;
+    ASSERT_EQ(reformatActionList(lists.action, optionsWith(S::OnePerLine, true, true), quiet).outcome,
+              Outcome::Done);
+    struct stat info {};
+    ::stat(lists.action.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ::stat(lists.backup().c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "a private list keeps a private backup";
+
+    // Through a link: the list it names changes, the link stays; the backup lies beside the link.
+    const std::string link = lists.folder.file("link - Extracted.txt");
+    std::filesystem::create_symlink("act - Extracted.txt", link);
+    const auto purged = purgeReferenced(link, lists.reference, optionsWith(S::OnePerLine, true, true), quiet);
+    ASSERT_EQ(purged.outcome, Outcome::Done) << purged.message;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::readFile(lists.action), "b\r\n");
+    EXPECT_EQ(test::readFile(lists.folder.file("link - Extracted.bak")), "b\r\na\r\n");
+}
+
+// A named pipe never holds an operation: refused at once as no regular file.
+TEST(ListOperations, ANamedPipeIsRefusedAtOnce) {
+    Lists lists("a\r\nb\r\n", "a\r\n");
+    const std::string pipe = lists.folder.file("pipe - Extracted.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ListOperationObserver quiet;
+    for (const auto& result : {purgeReferenced(pipe, lists.reference, optionsWith(S::OnePerLine), quiet),
+                               purgeReferenced(lists.action, pipe, optionsWith(S::OnePerLine), quiet),
+                               mergeLists(lists.action, pipe, optionsWith(S::OnePerLine), quiet),
+                               reformatActionList(pipe, optionsWith(S::OnePerLine), quiet)}) {
+        ASSERT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.error->path, pipe);
+        EXPECT_EQ(result.error->reason, "Not a regular file");
+    }
+    EXPECT_EQ(test::readFile(lists.action), "a\r\nb\r\n");
 }
 
 // The pairwise loops the operations replace, written out literally, on lists full of collisions.

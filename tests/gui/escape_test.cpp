@@ -1,4 +1,3 @@
-#include "gui/common/escape_flag.h"
 #include "gui/common/escape_watcher.h"
 #include "gui/common/job_scope.h"
 #include "support/gui/test_workspace.h"
@@ -18,13 +17,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 namespace orvane::test {
 namespace {
 
-using gui::escapePressed;
 using gui::EscapeWatcher;
 using gui::JobScope;
 
@@ -39,9 +38,7 @@ public:
         m_workspace.window().activateWindow();
         m_edit->setFocus();
         m_watcher.install();
-        escapePressed = false;
     }
-    ~EscapeFixture() override { escapePressed = false; }
 
     QWindow* frameWindow() { return m_workspace.window().windowHandle(); }
 
@@ -100,7 +97,7 @@ public:
     EscapeWatcher m_watcher;
 };
 
-TEST_F(EscapeFixture, TheWatcherSetsTheFlagOnEscapeAndOnKeysWhileEscapeIsHeld) {
+TEST_F(EscapeFixture, TheWatcherReportsEscapeToTheRunningJobOnly) {
     struct Case {
         const char* name;
         std::function<void(EscapeFixture&)> keys;
@@ -110,27 +107,12 @@ TEST_F(EscapeFixture, TheWatcherSetsTheFlagOnEscapeAndOnKeysWhileEscapeIsHeld) {
         {"Escape pressed", [](EscapeFixture& f) { f.press(Qt::Key_Escape); }, true},
         {"Escape auto-repeat", [](EscapeFixture& f) { f.press(Qt::Key_Escape, true); }, true},
         {"another key alone", [](EscapeFixture& f) { f.press(Qt::Key_A); }, false},
-        {"a key after Escape was released",
-         [](EscapeFixture& f) {
-             f.press(Qt::Key_Escape);
-             f.release(Qt::Key_Escape);
-             escapePressed = false;
-             f.press(Qt::Key_A);
-         },
-         false},
-        {"a key while Escape is held",
-         [](EscapeFixture& f) {
-             f.press(Qt::Key_Escape);
-             escapePressed = false;
-             f.press(Qt::Key_A);
-         },
-         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        escapePressed = false;
+        JobScope job(m_workspace, m_hint);
         c.keys(*this);
-        EXPECT_EQ(escapePressed, c.flagged);
+        EXPECT_EQ(job.escapePressed(), c.flagged);
         release(Qt::Key_Escape);
     }
 }
@@ -149,27 +131,37 @@ TEST_F(EscapeFixture, TheWatcherLetsEscapeThroughAndStopsWatchingWhenRemoved) {
         }
     } spy(&seenByWidget);
     m_edit->installEventFilter(&spy);
-    press(Qt::Key_Escape);
-    release(Qt::Key_Escape);
-    EXPECT_TRUE(escapePressed);
-    EXPECT_TRUE(seenByWidget);
+    {
+        // Not begun yet, so the frame and the text box are enabled.
+        JobScope job(m_workspace, nullptr, JobScope::Start::Later);
+        press(Qt::Key_Escape);
+        release(Qt::Key_Escape);
+        EXPECT_TRUE(job.escapePressed());
+        EXPECT_TRUE(seenByWidget);
+    }
 
     m_watcher.remove();
-    escapePressed = false;
+    JobScope job(m_workspace, nullptr);
     press(Qt::Key_Escape);
-    EXPECT_FALSE(escapePressed);
+    EXPECT_FALSE(job.escapePressed());
     release(Qt::Key_Escape);
 }
 
-TEST_F(EscapeFixture, EscapeWhileIdleDoesNotCancelTheNextJob) {
+TEST_F(EscapeFixture, EscapeOutsideAJobDoesNotCancelTheNextJob) {
+    // Pressed while idle; pressed while a job still asks its questions (Start::Later).
     press(Qt::Key_Escape);
     release(Qt::Key_Escape);
-    ASSERT_TRUE(escapePressed);
-
-    JobScope job(m_workspace, m_hint);
-    EXPECT_FALSE(escapePressed) << "beginning a job clears the flag";
+    JobScope job(m_workspace, m_hint, JobScope::Start::Later);
+    press(Qt::Key_Escape);
+    release(Qt::Key_Escape);
+    EXPECT_FALSE(m_hint->isVisible()) << "not begun";
+    EXPECT_TRUE(m_workspace.window().isEnabled());
+    job.begin();
+    EXPECT_FALSE(job.escapePressed()) << "beginning a job clears the state";
     const JobOutcome outcome = runJob(job, 400, 0, {});
     EXPECT_FALSE(outcome.canceled);
+    EXPECT_TRUE(outcome.frameWasDisabled);
+    EXPECT_TRUE(outcome.hintWasShown);
     EXPECT_TRUE(m_workspace.script().messages().empty());
 }
 
@@ -177,30 +169,24 @@ TEST_F(EscapeFixture, EscapeDuringAJobStopsItAtItsNextPoll) {
     struct Case {
         const char* name;
         std::function<void(EscapeFixture&)> keys;
-        bool heldBefore; // Escape held down (and the flag cleared) before the job begins
     };
     const std::vector<Case> cases = {
-        {"Escape through the disabled frame's window", [](EscapeFixture& f) { f.press(Qt::Key_Escape); },
-         false},
+        {"Escape through the disabled frame's window", [](EscapeFixture& f) { f.press(Qt::Key_Escape); }},
         {"Escape posted to the focused widget",
          [](EscapeFixture& f) {
              QCoreApplication::postEvent(f.m_edit,
                                          new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-         },
-         false},
-        {"another key while Escape is held", [](EscapeFixture& f) { f.press(Qt::Key_A); }, true},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.heldBefore) {
-            press(Qt::Key_Escape);
-        }
         JobOutcome outcome;
         {
             JobScope job(m_workspace, m_hint);
             outcome = runJob(job, 2000, 50, [&] { c.keys(*this); });
             if (outcome.canceled) {
                 job.reportCancel();
+                EXPECT_FALSE(job.escapePressed());
             }
         }
         release(Qt::Key_Escape);
@@ -208,7 +194,7 @@ TEST_F(EscapeFixture, EscapeDuringAJobStopsItAtItsNextPoll) {
         EXPECT_GE(outcome.stoppedAt, 50u) << "not before the key";
         EXPECT_TRUE(outcome.frameWasDisabled);
         EXPECT_TRUE(outcome.hintWasShown);
-        EXPECT_FALSE(escapePressed);
+        EXPECT_FALSE(JobScope::isRunning());
         ASSERT_EQ(m_workspace.script().prompts().size(), 1u);
         EXPECT_EQ(m_workspace.script().prompts()[0].text, QStringLiteral("Canceled by user."));
         EXPECT_EQ(m_workspace.script().prompts()[0].icon, gui::MessageIcon::Warning);
@@ -220,7 +206,83 @@ TEST_F(EscapeFixture, EscapeDuringAJobStopsItAtItsNextPoll) {
     }
 }
 
-TEST_F(EscapeFixture, TheCancelIsReportedWhileBusyAndTheFlagClearedAfterTheBox) {
+TEST_F(EscapeFixture, AnEscapeReleasedWhileTheCancelBoxIsUpIsNotHeldIntoTheNextJob) {
+    {
+        JobScope job(m_workspace, m_hint);
+        const JobOutcome outcome = runJob(job, 2000, 20, [&] { press(Qt::Key_Escape); });
+        ASSERT_TRUE(outcome.canceled);
+        // The box is modal: the release goes to it and never reaches the frame's window.
+        job.reportCancel();
+    }
+    // The next job sees other keys (the Space and Enter of its own "Yes", typing) and ends normally.
+    m_workspace.script().clear();
+    JobScope next(m_workspace, m_hint);
+    const JobOutcome outcome = runJob(next, 400, 20, [&] {
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_A}) {
+            press(key);
+            release(key);
+        }
+    });
+    EXPECT_FALSE(outcome.canceled);
+    EXPECT_TRUE(m_workspace.script().messages().empty());
+}
+
+TEST_F(EscapeFixture, RunRefusesASecondJobAndReportsWhatAJobThrows) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        JobScope::FailureText failureText;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"out of memory",
+         [] { throw std::bad_alloc(); },
+         {},
+         QStringLiteral("The job stopped: there is not enough memory.")},
+        {"an error",
+         [] { throw std::runtime_error("disk full"); },
+         {},
+         QStringLiteral("The job stopped: disk full.")},
+        {"anything else",
+         [] { throw 42; },
+         {},
+         QStringLiteral("The job stopped: an unexpected error occurred.")},
+        {"the caller's words", [] { throw std::bad_alloc(); },
+         [](const QString& reason) {
+             return QStringLiteral("The load stopped: ") + reason + QLatin1Char('!');
+         },
+         QStringLiteral("The load stopped: there is not enough memory!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_workspace.script().clear();
+        bool secondRan = false;
+        bool enabledDuringBox = false;
+        m_workspace.script().onMessage(
+            [&](const Prompt&) { enabledDuringBox = m_workspace.window().isEnabled(); });
+        const bool ran = JobScope::run(
+            m_workspace, m_hint,
+            [&](JobScope&) {
+                EXPECT_EQ(m_workspace.statusText(), QStringLiteral("Working..."));
+                EXPECT_FALSE(JobScope::run(m_workspace, m_hint, [&](JobScope&) { secondRan = true; }));
+                c.fail();
+            },
+            JobScope::Start::Now, c.failureText);
+        m_workspace.script().onMessage({});
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(secondRan) << "a second job is refused while one runs";
+        EXPECT_EQ(m_workspace.script().messages(), std::vector<QString>{c.message});
+        EXPECT_EQ(m_workspace.script().prompts().back().icon, gui::MessageIcon::Warning);
+        EXPECT_TRUE(enabledDuringBox) << "the frame comes back before the message";
+        EXPECT_TRUE(m_workspace.window().isEnabled());
+        EXPECT_FALSE(m_hint->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(m_workspace.statusText(), QStringLiteral("Idle."));
+        EXPECT_FALSE(JobScope::isRunning());
+    }
+}
+
+TEST_F(EscapeFixture, TheCancelIsReportedWhileBusyAndEscapeClearedAfterTheBox) {
     JobScope job(m_workspace, m_hint);
     press(Qt::Key_Escape);
     bool frameDisabledDuringBox = false;
@@ -232,7 +294,8 @@ TEST_F(EscapeFixture, TheCancelIsReportedWhileBusyAndTheFlagClearedAfterTheBox) 
     });
     job.reportCancel();
     EXPECT_TRUE(frameDisabledDuringBox);
-    EXPECT_FALSE(escapePressed);
+    EXPECT_FALSE(job.escapePressed());
+    EXPECT_FALSE(job.poll());
 }
 
 TEST_F(EscapeFixture, EndingAJobRestoresTheWindowOnEveryPathOut) {

@@ -1,6 +1,6 @@
 #include "gui/app/window_routes.h"
-#include "gui/common/escape_flag.h"
 #include "gui/common/escape_watcher.h"
+#include "gui/common/job_scope.h"
 #include "gui/common/label_button.h"
 #include "gui/common/twips.h"
 #include "gui/extract/extraction_window.h"
@@ -86,9 +86,7 @@ public:
     ExtractionWindowTest() {
         program.write("domains.ini", "com\r\norg\r\nnet\r\n");
         watcher.install();
-        gui::escapePressed = false;
     }
-    ~ExtractionWindowTest() override { gui::escapePressed = false; }
 
     ExtractionWindow* openWindow() {
         window = ExtractionWindow::open(workspace);
@@ -116,14 +114,14 @@ public:
     }
     void chooseFile(const std::string& path) {
         workspace.script().chooseFile(q(path));
-        QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("chooseSourceButton"), Qt::LeftButton);
     }
     void chooseFolder(const QString& path) {
         if (window->mode() != ExtractionMode::Directory) {
-            pick("Combo2", 1);
+            pick("modeList", 1);
         }
         workspace.script().chooseFolder(path);
-        QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("chooseSourceButton"), Qt::LeftButton);
     }
 
     // Keys as the window system delivers them to the frame's window (disabled while a job works).
@@ -138,22 +136,22 @@ public:
 
     Snapshot snapshot() {
         Snapshot shot;
-        shot.results = text("results");
-        shot.results2 = text("results2");
-        shot.activity = text("publishnumberofemails");
-        shot.activityLeft = child<QLabel>("publishnumberofemails")->x();
+        shot.results = text("resultLabel");
+        shot.results2 = text("resultDetailLabel");
+        shot.activity = text("activityLabel");
+        shot.activityLeft = child<QLabel>("activityLabel")->x();
         shot.height = window->height();
         shot.outerHeight = window->parentWidget()->height();
         shot.frameEnabled = workspace.window().isEnabled();
-        shot.escapeHintShown = shown("PressEscape");
-        shot.colour = child<QWidget>("Picture1")->palette().color(QPalette::Window);
+        shot.escapeHintShown = shown("escapeHint");
+        shot.colour = child<QWidget>("busyLight")->palette().color(QPalette::Window);
         shot.status = workspace.statusText();
-        shot.bar1Maximum = bar("ProgressBar1")->exactMaximum();
-        shot.bar1Value = bar("ProgressBar1")->exactValue();
-        shot.bar2Maximum = bar("ProgressBar2")->exactMaximum();
-        shot.bar2Value = bar("ProgressBar2")->exactValue();
-        shot.bar3Maximum = bar("ProgressBar3")->exactMaximum();
-        shot.bar3Value = bar("ProgressBar3")->exactValue();
+        shot.bar1Maximum = bar("fileBar")->exactMaximum();
+        shot.bar1Value = bar("fileBar")->exactValue();
+        shot.bar2Maximum = bar("taskBar")->exactMaximum();
+        shot.bar2Value = bar("taskBar")->exactValue();
+        shot.bar3Maximum = bar("totalBar")->exactMaximum();
+        shot.bar3Value = bar("totalBar")->exactValue();
         return shot;
     }
 
@@ -184,16 +182,30 @@ public:
         return shots;
     }
 
+    // The source path as the label shows it: whole when it fits (and has at most 70 characters),
+    // else shortened within the label's width, with the end of the name in sight.
+    void expectShownPath(const QString& selection) {
+        auto* label = child<QLabel>("sourcePathLabel");
+        const QString shown = label->text();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width()) << shown.toStdString();
+        if (selection.size() <= 70 && label->fontMetrics().horizontalAdvance(selection) <= label->width()) {
+            EXPECT_EQ(shown, selection);
+        } else {
+            EXPECT_NE(shown, selection);
+            EXPECT_TRUE(shown.endsWith(selection.right(12))) << shown.toStdString();
+        }
+    }
+
     // The closing steps have run: the window and the frame are idle again.
     void expectIdle() {
         EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
         EXPECT_TRUE(workspace.window().isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_FALSE(shown("PressEscape"));
+        EXPECT_FALSE(shown("escapeHint"));
         EXPECT_EQ(window->height(), twips(ExtractionWindow::kIdleHeightTwips));
-        EXPECT_EQ(child<QWidget>("Picture1")->palette().color(QPalette::Window), kIdleColour);
-        EXPECT_TRUE(text("publishnumberofemails").isEmpty());
-        for (const char* name : {"ProgressBar1", "ProgressBar2", "ProgressBar3"}) {
+        EXPECT_EQ(child<QWidget>("busyLight")->palette().color(QPalette::Window), kIdleColour);
+        EXPECT_TRUE(text("activityLabel").isEmpty());
+        for (const char* name : {"fileBar", "taskBar", "totalBar"}) {
             EXPECT_EQ(bar(name)->exactValue(), 0) << name;
         }
         EXPECT_FALSE(window->isRunning());
@@ -223,7 +235,7 @@ TEST_F(ExtractionWindowTest, OpensWithItsControlsAtTheirPlacesAndTheDefaults) {
     openWindow();
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(window->objectName(), QStringLiteral("Main"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("extractionWindow"));
     EXPECT_EQ(sub->windowTitle(), QStringLiteral("Orvane"));
     EXPECT_EQ(window->size(), QSize(twips(6735), twips(4065)));
     EXPECT_EQ(sub->minimumSize(), sub->maximumSize()) << "fixed size";
@@ -238,25 +250,25 @@ TEST_F(ExtractionWindowTest, OpensWithItsControlsAtTheirPlacesAndTheDefaults) {
         bool visible;
     };
     const std::vector<Control> controls = {
-        {"MainFilevisible", twipsRect(90, 240, 5865, 285), QString(), true},
-        {"mainfile", twipsRect(1440, 120, 4935, 135), QString(), false},
-        {"Label1", twipsRect(180, 915, 1635, 195), QStringLiteral("Separate the entries:"), true},
-        {"Label2", twipsRect(2400, 1320, 1275, 255), QStringLiteral("Extraction mode:"), true},
-        {"results", twipsRect(180, 360, 3915, 375), kNoJob, true},
-        {"results2", twipsRect(180, 720, 3915, 645), QString(), true},
-        {"wishtosee", twipsRect(120, 3360, 2775, 255),
+        {"sourcePathLabel", twipsRect(90, 240, 5865, 285), QString(), true},
+        {"separatorCaption", twipsRect(180, 915, 1635, 195), QStringLiteral("Separate the entries:"), true},
+        {"modeCaption", twipsRect(2400, 1320, 1275, 255), QStringLiteral("Extraction mode:"), true},
+        {"resultLabel", twipsRect(180, 360, 3915, 375), kNoJob, true},
+        {"resultDetailLabel", twipsRect(180, 720, 3915, 645), QString(), true},
+        {"seeOutputQuestion", twipsRect(120, 3360, 2775, 255),
          QStringLiteral("Do you wish to see the output list file?"), false},
-        {"wishtoseeyes", twipsRect(120, 3720, 1215, 255), QStringLiteral("Yes"), false},
-        {"wishtoseeno", twipsRect(1440, 3720, 1335, 255), QStringLiteral("No"), false},
-        {"PressEscape", twipsRect(120, 3570, 4095, 255),
+        {"seeOutputYesButton", twipsRect(120, 3720, 1215, 255), QStringLiteral("Yes"), false},
+        {"seeOutputNoButton", twipsRect(1440, 3720, 1335, 255), QStringLiteral("No"), false},
+        {"escapeHint", twipsRect(120, 3570, 4095, 255),
          QStringLiteral("Press <ESCAPE> to stop extraction process."), false},
-        {"Go", twipsRect(5040, 3360, 1575, 255), QStringLiteral("Create output file"), true},
-        {"Label3", twipsRect(5040, 3720, 1575, 255), QStringLiteral("Close"), true},
-        {"totalfilelabel", twipsRect(120, 4320, 1380, 240), QStringLiteral("Total file progress:"), true},
-        {"currentfilelabel", twipsRect(120, 4305, 1620, 225), QStringLiteral("Current task progress:"),
+        {"createButton", twipsRect(5040, 3360, 1575, 255), QStringLiteral("Create output file"), true},
+        {"closeButton", twipsRect(5040, 3720, 1575, 255), QStringLiteral("Close"), true},
+        {"fileProgressCaption", twipsRect(120, 4320, 1380, 240), QStringLiteral("Total file progress:"),
+         true},
+        {"taskProgressCaption", twipsRect(120, 4305, 1620, 225), QStringLiteral("Current task progress:"),
          false},
-        {"totalfileslabel", twipsRect(120, 4500, 1440, 225), QStringLiteral("Total progress:"), false},
-        {"publishnumberofemails", twipsRect(1680, 4800, 4815, 255), QString(), true},
+        {"totalProgressCaption", twipsRect(120, 4500, 1440, 225), QStringLiteral("Total progress:"), false},
+        {"activityLabel", twipsRect(1680, 4800, 4815, 255), QString(), true},
     };
     for (const Control& control : controls) {
         SCOPED_TRACE(control.name);
@@ -268,23 +280,23 @@ TEST_F(ExtractionWindowTest, OpensWithItsControlsAtTheirPlacesAndTheDefaults) {
         EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 8.25);
     }
     const std::vector<Control> others = {
-        {"Frame1", twipsRect(120, 240, 6015, 645),
+        {"sourceFrame", twipsRect(120, 240, 6015, 645),
          QStringLiteral("File or directory selected for extraction"), true},
-        {"Command1", twipsRect(6240, 360, 360, 495),
+        {"chooseSourceButton", twipsRect(6240, 360, 360, 495),
          QStringLiteral("Select the original file or directory to extract"), true},
-        {"Frame2", twipsRect(120, 960, 2085, 2295), QString(), true},
-        {"doubles", twipsRect(180, 360, 1815, 285), QString(), true},
-        {"Option1", twipsRect(480, 1320, 1245, 195), QString(), true},
-        {"Option2", twipsRect(480, 1680, 555, 285), QString(), true},
-        {"Combo1", twipsRect(1200, 1680, 465, 315), QString(), true},
-        {"Combo2", twipsRect(3840, 1200, 2295, 315), QString(), true},
-        {"Frame3", twipsRect(2280, 1800, 4335, 1455), QString(), true},
-        {"Picture1", twipsRect(4680, 3360, 345, 255), QString(), true},
-        {"Line3", twipsRect(120, 4080, 6495, 15), QString(), true},
-        {"Line4", twipsRect(120, 4095, 6495, 15), QString(), true},
-        {"ProgressBar1", twipsRect(1680, 4320, 4935, 255), QString(), true},
-        {"ProgressBar2", twipsRect(1800, 4320, 4815, 195), QString(), false},
-        {"ProgressBar3", twipsRect(1800, 4500, 4815, 195), QString(), false},
+        {"optionsFrame", twipsRect(120, 960, 2085, 2295), QString(), true},
+        {"deleteDoublesBox", twipsRect(180, 360, 1815, 285), QString(), true},
+        {"onePerLineButton", twipsRect(480, 1320, 1245, 195), QString(), true},
+        {"useSeparatorButton", twipsRect(480, 1680, 555, 285), QString(), true},
+        {"separatorList", twipsRect(1200, 1680, 465, 315), QString(), true},
+        {"modeList", twipsRect(3840, 1200, 2295, 315), QString(), true},
+        {"statusFrame", twipsRect(2280, 1800, 4335, 1455), QString(), true},
+        {"busyLight", twipsRect(4680, 3360, 345, 255), QString(), true},
+        {"etchedDark", twipsRect(120, 4080, 6495, 15), QString(), true},
+        {"etchedLight", twipsRect(120, 4095, 6495, 15), QString(), true},
+        {"fileBar", twipsRect(1680, 4320, 4935, 255), QString(), true},
+        {"taskBar", twipsRect(1800, 4320, 4815, 180), QString(), false},
+        {"totalBar", twipsRect(1800, 4500, 4815, 195), QString(), false},
     };
     for (const Control& control : others) {
         SCOPED_TRACE(control.name);
@@ -294,31 +306,31 @@ TEST_F(ExtractionWindowTest, OpensWithItsControlsAtTheirPlacesAndTheDefaults) {
         EXPECT_EQ(widget->toolTip(), control.text);
         EXPECT_EQ(!widget->isHidden(), control.visible);
     }
-    EXPECT_EQ(child<QWidget>("MainFilevisible")->toolTip(),
+    EXPECT_EQ(child<QWidget>("sourcePathLabel")->toolTip(),
               QStringLiteral("File or directory selected for extraction"));
-    EXPECT_EQ(child<QWidget>("Go")->toolTip(), QStringLiteral("Start extracting"));
-    EXPECT_EQ(child<QWidget>("Label3")->toolTip(), QStringLiteral("Close Orvane dialog"));
+    EXPECT_EQ(child<QWidget>("createButton")->toolTip(), QStringLiteral("Start extracting"));
+    EXPECT_EQ(child<QWidget>("closeButton")->toolTip(), QStringLiteral("Close Orvane dialog"));
 
-    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), QStringLiteral("Original file"));
-    EXPECT_EQ(child<QGroupBox>("Frame2")->title(), QStringLiteral("Options"));
-    EXPECT_EQ(child<QGroupBox>("Frame3")->title(), QStringLiteral("Status"));
-    EXPECT_EQ(child<QPushButton>("Command1")->text(), QStringLiteral("..."));
-    EXPECT_EQ(child<QCheckBox>("doubles")->text(), QStringLiteral("Delete double e-mails"));
-    EXPECT_TRUE(child<QCheckBox>("doubles")->isChecked());
-    EXPECT_EQ(child<QRadioButton>("Option1")->text(), QStringLiteral("one per line"));
-    EXPECT_TRUE(child<QRadioButton>("Option1")->isChecked());
-    EXPECT_EQ(child<QRadioButton>("Option2")->text(), QStringLiteral("use"));
-    EXPECT_FALSE(child<QRadioButton>("Option2")->isChecked());
-    EXPECT_EQ(child<QComboBox>("Combo1")->currentText(), QStringLiteral(";"));
-    EXPECT_EQ(child<QComboBox>("Combo1")->itemText(1), QStringLiteral(","));
-    EXPECT_EQ(child<QComboBox>("Combo2")->currentText(), QStringLiteral("Single file mode"));
-    EXPECT_EQ(child<QComboBox>("Combo2")->itemText(1), QStringLiteral("Directory mode"));
-    EXPECT_EQ(child<QWidget>("Picture1")->palette().color(QPalette::Window), kIdleColour);
-    EXPECT_EQ(child<QWidget>("PressEscape")->palette().color(QPalette::Disabled, QPalette::WindowText),
+    EXPECT_EQ(child<QGroupBox>("sourceFrame")->title(), QStringLiteral("Original file"));
+    EXPECT_EQ(child<QGroupBox>("optionsFrame")->title(), QStringLiteral("Options"));
+    EXPECT_EQ(child<QGroupBox>("statusFrame")->title(), QStringLiteral("Status"));
+    EXPECT_EQ(child<QPushButton>("chooseSourceButton")->text(), QStringLiteral("..."));
+    EXPECT_EQ(child<QCheckBox>("deleteDoublesBox")->text(), QStringLiteral("Delete double e-mails"));
+    EXPECT_TRUE(child<QCheckBox>("deleteDoublesBox")->isChecked());
+    EXPECT_EQ(child<QRadioButton>("onePerLineButton")->text(), QStringLiteral("one per line"));
+    EXPECT_TRUE(child<QRadioButton>("onePerLineButton")->isChecked());
+    EXPECT_EQ(child<QRadioButton>("useSeparatorButton")->text(), QStringLiteral("use"));
+    EXPECT_FALSE(child<QRadioButton>("useSeparatorButton")->isChecked());
+    EXPECT_EQ(child<QComboBox>("separatorList")->currentText(), QStringLiteral(";"));
+    EXPECT_EQ(child<QComboBox>("separatorList")->itemText(1), QStringLiteral(","));
+    EXPECT_EQ(child<QComboBox>("modeList")->currentText(), QStringLiteral("Single file mode"));
+    EXPECT_EQ(child<QComboBox>("modeList")->itemText(1), QStringLiteral("Directory mode"));
+    EXPECT_EQ(child<QWidget>("busyLight")->palette().color(QPalette::Window), kIdleColour);
+    EXPECT_EQ(child<QWidget>("escapeHint")->palette().color(QPalette::Disabled, QPalette::WindowText),
               QColor(192, 0, 0));
-    EXPECT_EQ(child<QWidget>("Go")->palette().color(QPalette::Window), QColor(128, 128, 128));
-    EXPECT_EQ(child<QWidget>("Go")->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_TRUE(child<QLabel>("results2")->wordWrap());
+    EXPECT_EQ(child<QWidget>("createButton")->palette().color(QPalette::Window), QColor(128, 128, 128));
+    EXPECT_EQ(child<QWidget>("createButton")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_TRUE(child<QLabel>("resultDetailLabel")->wordWrap());
 }
 
 TEST_F(ExtractionWindowTest, IsOneWindowThatStartsAfreshWhenOpenedAgainAfterClosing) {
@@ -326,19 +338,19 @@ TEST_F(ExtractionWindowTest, IsOneWindowThatStartsAfreshWhenOpenedAgainAfterClos
     EXPECT_EQ(ExtractionWindow::open(workspace), window);
     EXPECT_EQ(workspace.mdiArea()->subWindowList().size(), 1);
 
-    child<QCheckBox>("doubles")->setChecked(false);
-    pick("Combo1", 1);
+    child<QCheckBox>("deleteDoublesBox")->setChecked(false);
+    pick("separatorList", 1);
     chooseFolder(q(folder.path()));
-    click("Label3");
+    click("closeButton");
     EXPECT_EQ(ExtractionWindow::find(workspace), nullptr);
 
     openWindow();
-    EXPECT_TRUE(child<QCheckBox>("doubles")->isChecked());
-    EXPECT_TRUE(child<QRadioButton>("Option1")->isChecked());
-    EXPECT_EQ(child<QComboBox>("Combo1")->currentText(), QStringLiteral(";"));
+    EXPECT_TRUE(child<QCheckBox>("deleteDoublesBox")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>("onePerLineButton")->isChecked());
+    EXPECT_EQ(child<QComboBox>("separatorList")->currentText(), QStringLiteral(";"));
     EXPECT_EQ(window->mode(), ExtractionMode::SingleFile);
     EXPECT_TRUE(window->selection().isEmpty());
-    EXPECT_EQ(text("results"), kNoJob);
+    EXPECT_EQ(text("resultLabel"), kNoJob);
 }
 
 TEST_F(ExtractionWindowTest, TheFrameCommandsSetTheModeAndOpenTheChooserAtOnce) {
@@ -355,11 +367,11 @@ TEST_F(ExtractionWindowTest, TheFrameCommandsSetTheModeAndOpenTheChooserAtOnce) 
     EXPECT_EQ(prompts()[0].text, QStringLiteral("Open source file"));
     EXPECT_EQ(prompts()[0].filter, QStringLiteral("All Files (*.*)|*.*"));
     EXPECT_EQ(window->selection(), q(source));
-    EXPECT_EQ(text("MainFilevisible"), q(source));
+    EXPECT_EQ(text("sourcePathLabel"), q(source));
     workspace.script().clear();
 
     // "&Orvane" shows the window as it is.
-    child<QCheckBox>("doubles")->setChecked(false);
+    child<QCheckBox>("deleteDoublesBox")->setChecked(false);
     routes.extraction(workspace);
     EXPECT_EQ(ExtractionWindow::find(workspace), window);
     EXPECT_EQ(window->selection(), q(source));
@@ -373,9 +385,9 @@ TEST_F(ExtractionWindowTest, TheFrameCommandsSetTheModeAndOpenTheChooserAtOnce) 
     EXPECT_EQ(prompts()[0].text,
               QStringLiteral("Please select the directory where the desired files are located."));
     EXPECT_EQ(window->mode(), ExtractionMode::Directory);
-    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), QStringLiteral("Original directory"));
+    EXPECT_EQ(child<QGroupBox>("sourceFrame")->title(), QStringLiteral("Original directory"));
     EXPECT_TRUE(window->selection().isEmpty());
-    EXPECT_FALSE(child<QCheckBox>("doubles")->isChecked()) << "the options keep their values";
+    EXPECT_FALSE(child<QCheckBox>("deleteDoublesBox")->isChecked()) << "the options keep their values";
     EXPECT_EQ(workspace.mdiArea()->subWindowList().size(), 1);
 }
 
@@ -386,24 +398,24 @@ TEST_F(ExtractionWindowTest, ModeSeparatorAndSourceChoicesFollowTheirRules) {
     EXPECT_EQ(window->selection(), q(source));
 
     // A click in the mode list, also on the mode shown, clears the selection; the options stay.
-    child<QCheckBox>("doubles")->setChecked(false);
-    pick("Combo2", 0);
+    child<QCheckBox>("deleteDoublesBox")->setChecked(false);
+    pick("modeList", 0);
     EXPECT_TRUE(window->selection().isEmpty());
-    EXPECT_TRUE(text("MainFilevisible").isEmpty());
-    pick("Combo2", 1);
-    EXPECT_EQ(child<QGroupBox>("Frame1")->title(), QStringLiteral("Original directory"));
-    for (const char* name : {"currentfilelabel", "totalfileslabel", "ProgressBar2", "ProgressBar3"}) {
+    EXPECT_TRUE(text("sourcePathLabel").isEmpty());
+    pick("modeList", 1);
+    EXPECT_EQ(child<QGroupBox>("sourceFrame")->title(), QStringLiteral("Original directory"));
+    for (const char* name : {"taskProgressCaption", "totalProgressCaption", "taskBar", "totalBar"}) {
         EXPECT_FALSE(child<QWidget>(name)->isHidden()) << name;
     }
-    for (const char* name : {"totalfilelabel", "ProgressBar1"}) {
+    for (const char* name : {"fileProgressCaption", "fileBar"}) {
         EXPECT_TRUE(child<QWidget>(name)->isHidden()) << name;
     }
-    EXPECT_FALSE(child<QCheckBox>("doubles")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("deleteDoublesBox")->isChecked());
 
     // Choosing a separator means using it.
-    pick("Combo1", 1);
-    EXPECT_TRUE(child<QRadioButton>("Option2")->isChecked());
-    EXPECT_FALSE(child<QRadioButton>("Option1")->isChecked());
+    pick("separatorList", 1);
+    EXPECT_TRUE(child<QRadioButton>("useSeparatorButton")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("onePerLineButton")->isChecked());
 
     // Folders: "/ *.*" appended, or " *.*" when the path already ends with "/"; long ones shortened.
     const std::string deep = folder.folder(std::string(60, 'd'));
@@ -421,22 +433,20 @@ TEST_F(ExtractionWindowTest, ModeSeparatorAndSourceChoicesFollowTheirRules) {
         SCOPED_TRACE(c.chosen.toStdString());
         chooseFolder(c.chosen);
         EXPECT_EQ(window->selection(), c.selection);
-        const QString visible =
-            c.selection.size() > 70 ? QStringLiteral("...") + c.selection.right(69) : c.selection;
-        EXPECT_EQ(text("MainFilevisible"), visible);
+        expectShownPath(c.selection);
     }
     EXPECT_GT(window->selection().size(), 70);
-    EXPECT_EQ(text("MainFilevisible").size(), 72);
+    EXPECT_LT(text("sourcePathLabel").size(), 73);
 
     // Cancelling keeps the selection but still resets the status texts and hides the question.
     const QString kept = window->selection();
-    child<QLabel>("results")->setText(QStringLiteral("3 e-mail addresses found. Output file is:"));
-    child<QLabel>("results2")->setText(QStringLiteral("somewhere"));
+    child<QLabel>("resultLabel")->setText(QStringLiteral("3 e-mail addresses found. Output file is:"));
+    child<QLabel>("resultDetailLabel")->setText(QStringLiteral("somewhere"));
     workspace.script().cancelFolder();
-    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("chooseSourceButton"), Qt::LeftButton);
     EXPECT_EQ(window->selection(), kept);
-    EXPECT_EQ(text("results"), kNoJob);
-    EXPECT_TRUE(text("results2").isEmpty());
+    EXPECT_EQ(text("resultLabel"), kNoJob);
+    EXPECT_TRUE(text("resultDetailLabel").isEmpty());
 }
 
 TEST_F(ExtractionWindowTest, WritesTheListWithTheChosenOptions) {
@@ -472,27 +482,27 @@ TEST_F(ExtractionWindowTest, WritesTheListWithTheChosenOptions) {
             EXPECT_EQ(window->selection(), q(sources.path()) + QStringLiteral("/ *.*"));
             output = sources.file("Directory  - Extracted.txt");
         } else {
-            pick("Combo2", 0);
+            pick("modeList", 0);
             chooseFile(a);
             output = sources.file("a - Extracted.txt");
         }
-        child<QCheckBox>("doubles")->setChecked(c.deleteDoubles);
+        child<QCheckBox>("deleteDoublesBox")->setChecked(c.deleteDoubles);
         if (c.separator >= 0) {
-            pick("Combo1", c.separator);
+            pick("separatorList", c.separator);
         } else {
-            child<QRadioButton>("Option1")->setChecked(true);
+            child<QRadioButton>("onePerLineButton")->setChecked(true);
         }
         workspace.script().clear();
         workspace.script().answerYes();
-        click("Go");
+        click("createButton");
 
         EXPECT_EQ(readFile(output), c.expected);
         ASSERT_EQ(prompts().size(), 1u);
         EXPECT_EQ(prompts()[0].text, c.directory ? proceedDirectory(c.directory ? 2 : 1) : kProceedSingle);
-        EXPECT_EQ(text("results"),
+        EXPECT_EQ(text("resultLabel"),
                   QString::number(c.written) + QStringLiteral(" e-mail addresses found. Output file is:"));
-        EXPECT_EQ(text("results2"), q(output));
-        for (const char* name : {"wishtosee", "wishtoseeyes", "wishtoseeno"}) {
+        EXPECT_EQ(text("resultDetailLabel"), q(output));
+        for (const char* name : {"seeOutputQuestion", "seeOutputYesButton", "seeOutputNoButton"}) {
             EXPECT_TRUE(shown(name)) << name;
         }
         expectIdle();
@@ -512,19 +522,19 @@ TEST_F(ExtractionWindowTest, FileNamesThatLookLikeMarkupAreShownAsTheyAre) {
     openWindow();
     const std::string source = folder.write("<i>in.txt", "ann@example.com");
     chooseFile(source);
-    EXPECT_EQ(text("MainFilevisible"), q(source));
-    EXPECT_TRUE(drawnAsWritten(child<QLabel>("MainFilevisible")));
+    EXPECT_EQ(text("sourcePathLabel"), q(source));
+    EXPECT_TRUE(drawnAsWritten(child<QLabel>("sourcePathLabel")));
 
     workspace.script().answerYes();
-    click("Go");
+    click("createButton");
     const std::string output = folder.file("<i>in - Extracted.txt");
-    ASSERT_EQ(text("results2"), q(output));
-    EXPECT_TRUE(drawnAsWritten(child<QLabel>("results2")));
+    ASSERT_EQ(text("resultDetailLabel"), q(output));
+    EXPECT_TRUE(drawnAsWritten(child<QLabel>("resultDetailLabel")));
 
     // The viewer that shows the new list.
-    click("wishtoseeyes");
+    click("seeOutputYesButton");
     ASSERT_EQ(viewers().size(), 1u);
-    auto* shownPath = viewers()[0]->findChild<QLabel*>(QStringLiteral("OutputfileVisible"));
+    auto* shownPath = viewers()[0]->findChild<QLabel*>(QStringLiteral("shownPath"));
     ASSERT_NE(shownPath, nullptr);
     EXPECT_EQ(shownPath->text(), q(output));
     EXPECT_TRUE(drawnAsWritten(shownPath));
@@ -540,19 +550,19 @@ TEST_F(ExtractionWindowTest, ShowsEveryStageInTheBusyLayout) {
         if (directory) {
             chooseFolder(q(sources.path()));
         } else {
-            pick("Combo2", 0);
+            pick("modeList", 0);
             chooseFile(a);
         }
         std::map<std::string, Snapshot> shots = recordStages();
         workspace.script().answerYes([&] {
             // Before the start question: the status texts, nothing busy yet.
-            EXPECT_EQ(text("results"), QStringLiteral("Working, please stand by..."));
-            EXPECT_TRUE(text("results2").isEmpty());
+            EXPECT_EQ(text("resultLabel"), QStringLiteral("Working, please stand by..."));
+            EXPECT_TRUE(text("resultDetailLabel").isEmpty());
             EXPECT_EQ(workspace.statusText(), QStringLiteral("Working..."));
             EXPECT_TRUE(workspace.window().isEnabled());
-            EXPECT_FALSE(shown("PressEscape"));
+            EXPECT_FALSE(shown("escapeHint"));
         });
-        click("Go");
+        click("createButton");
         window->setStepListener({});
 
         const double m = 3;
@@ -603,7 +613,7 @@ TEST_F(ExtractionWindowTest, ShowsEveryStageInTheBusyLayout) {
         EXPECT_EQ(doubles.bar3Value, 2 * N);
 
         expectIdle();
-        EXPECT_TRUE(text("results").endsWith(QStringLiteral(" e-mail addresses found. Output file is:")));
+        EXPECT_TRUE(text("resultLabel").endsWith(QStringLiteral(" e-mail addresses found. Output file is:")));
         window->closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -617,10 +627,10 @@ TEST_F(ExtractionWindowTest, DecliningAQuestionEndsTheJobIdleWithNothingWritten)
     // Keeping the existing list: nothing more is asked and the texts stay.
     chooseFile(source);
     workspace.script().answerNo();
-    click("Go");
+    click("createButton");
     ASSERT_EQ(prompts().size(), 2u);
     EXPECT_EQ(prompts()[1].text, replaceQuestion(output));
-    EXPECT_EQ(text("results"), kNoJob);
+    EXPECT_EQ(text("resultLabel"), kNoJob);
     EXPECT_EQ(readFile(output), "old@example.com\r\n");
     expectIdle();
 
@@ -635,10 +645,10 @@ TEST_F(ExtractionWindowTest, DecliningAQuestionEndsTheJobIdleWithNothingWritten)
             workspace.script().answerYes().answerNo();
         }
         workspace.script().clear();
-        click("Go");
+        click("createButton");
         EXPECT_EQ(prompts().back().text, directory ? proceedDirectory(1) : kProceedSingle);
-        EXPECT_EQ(text("results"), QStringLiteral("Action cancelled."));
-        EXPECT_TRUE(text("results2").isEmpty());
+        EXPECT_EQ(text("resultLabel"), QStringLiteral("Action cancelled."));
+        EXPECT_TRUE(text("resultDetailLabel").isEmpty());
         EXPECT_TRUE(messages().empty());
         EXPECT_EQ(fileExists(output), !directory);
         EXPECT_FALSE(fileExists(folder.file("Directory  - Extracted.txt")));
@@ -652,12 +662,12 @@ TEST_F(ExtractionWindowTest, NoAddressFoundWritesNothingAndKeepsTheOldList) {
     openWindow();
     chooseFile(source);
     workspace.script().answerYes().answerYes();
-    click("Go");
-    EXPECT_EQ(text("results"), QStringLiteral("No e-mail addresses found in the selected file."));
-    EXPECT_EQ(text("results2"), QStringLiteral("No output file written."));
+    click("createButton");
+    EXPECT_EQ(text("resultLabel"), QStringLiteral("No e-mail addresses found in the selected file."));
+    EXPECT_EQ(text("resultDetailLabel"), QStringLiteral("No output file written."));
     EXPECT_EQ(readFile(output), "old@example.com\r\n");
     EXPECT_TRUE(messages().empty());
-    EXPECT_FALSE(shown("wishtosee"));
+    EXPECT_FALSE(shown("seeOutputQuestion"));
     expectIdle();
 }
 
@@ -667,7 +677,7 @@ TEST_F(ExtractionWindowTest, AFolderHoldingOnlyTheOldListIsRefusedOrLeftAtOnce) 
     chooseFolder(q(folder.path()));
 
     workspace.script().answerYes();
-    click("Go");
+    click("createButton");
     ASSERT_EQ(prompts().size(), 3u);
     EXPECT_EQ(prompts()[1].text, replaceQuestion(old));
     EXPECT_EQ(
@@ -678,7 +688,7 @@ TEST_F(ExtractionWindowTest, AFolderHoldingOnlyTheOldListIsRefusedOrLeftAtOnce) 
 
     workspace.script().clear();
     workspace.script().answerNo();
-    click("Go");
+    click("createButton");
     EXPECT_EQ(prompts().size(), 1u) << "No ends the job at once";
     EXPECT_EQ(readFile(old), "old@example.com\r\n");
     expectIdle();
@@ -691,18 +701,18 @@ TEST_F(ExtractionWindowTest, ChecksBeforeTheJobShowTheirMessageAndLeaveTheLabels
         std::function<QString(ExtractionWindowTest&)> message;
     };
     const std::vector<Case> cases = {
-        {"no file chosen", [](ExtractionWindowTest& t) { t.pick("Combo2", 0); },
+        {"no file chosen", [](ExtractionWindowTest& t) { t.pick("modeList", 0); },
          [](ExtractionWindowTest&) {
              return QStringLiteral("No file selected. Please select a file using the select file button.");
          }},
-        {"no folder chosen", [](ExtractionWindowTest& t) { t.pick("Combo2", 1); },
+        {"no folder chosen", [](ExtractionWindowTest& t) { t.pick("modeList", 1); },
          [](ExtractionWindowTest&) {
              return QStringLiteral(
                  "No directory selected. Please select a file using the select file button.");
          }},
         {"domains.ini missing",
          [](ExtractionWindowTest& t) {
-             t.pick("Combo2", 0);
+             t.pick("modeList", 0);
              t.chooseFile(t.folder.write("in.txt", "ann@example.com"));
              std::filesystem::remove(t.program.file("domains.ini"));
          },
@@ -722,14 +732,14 @@ TEST_F(ExtractionWindowTest, ChecksBeforeTheJobShowTheirMessageAndLeaveTheLabels
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.setUp(*this);
-        child<QLabel>("results")->setText(QStringLiteral("kept"));
+        child<QLabel>("resultLabel")->setText(QStringLiteral("kept"));
         workspace.script().clear();
-        click("Go");
+        click("createButton");
         ASSERT_EQ(prompts().size(), 1u);
         EXPECT_EQ(prompts()[0].kind, Prompt::Kind::Message);
         EXPECT_EQ(prompts()[0].text, c.message(*this));
         EXPECT_EQ(prompts()[0].icon, MessageIcon::Warning);
-        EXPECT_EQ(text("results"), QStringLiteral("kept"));
+        EXPECT_EQ(text("resultLabel"), QStringLiteral("kept"));
         expectIdle();
         program.write("domains.ini", "com\r\n");
     }
@@ -756,10 +766,10 @@ TEST_F(ExtractionWindowTest, EscapeDuringAPassCancelsTheJobAndWritesNothing) {
         });
         bool busyDuringBox = false;
         workspace.script().onMessage(
-            [&](const Prompt&) { busyDuringBox = !workspace.window().isEnabled() && shown("PressEscape"); });
+            [&](const Prompt&) { busyDuringBox = !workspace.window().isEnabled() && shown("escapeHint"); });
         workspace.script().clear();
         workspace.script().answerYes().answerYes();
-        click("Go");
+        click("createButton");
         releaseEscape();
         workspace.script().onMessage({});
 
@@ -769,10 +779,10 @@ TEST_F(ExtractionWindowTest, EscapeDuringAPassCancelsTheJobAndWritesNothing) {
         EXPECT_EQ(prompts().back().text, kCanceled);
         EXPECT_EQ(prompts().back().icon, MessageIcon::Warning);
         EXPECT_TRUE(busyDuringBox) << "the cancel is reported while the job is still busy";
-        EXPECT_FALSE(gui::escapePressed);
-        EXPECT_EQ(text("results"), kCanceled);
-        EXPECT_TRUE(text("results2").isEmpty());
-        EXPECT_FALSE(shown("wishtosee"));
+        EXPECT_FALSE(gui::JobScope::isRunning());
+        EXPECT_EQ(text("resultLabel"), kCanceled);
+        EXPECT_TRUE(text("resultDetailLabel").isEmpty());
+        EXPECT_FALSE(shown("seeOutputQuestion"));
         EXPECT_EQ(readFile(output), "old@example.com\r\n");
         expectIdle();
     }
@@ -784,7 +794,7 @@ TEST_F(ExtractionWindowTest, EscapeDuringAPassCancelsTheJobAndWritesNothing) {
         pressEscape();
         releaseEscape();
     });
-    click("Go");
+    click("createButton");
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(readFile(output), "ann@example.com\r\nbob@mail.org\r\n");
     expectIdle();
@@ -803,17 +813,17 @@ TEST_F(ExtractionWindowTest, AFileThatCannotBeOpenedStopsTheWholeJob) {
     });
     bool idleDuringBox = false;
     workspace.script().onMessage(
-        [&](const Prompt&) { idleDuringBox = workspace.window().isEnabled() && !shown("PressEscape"); });
+        [&](const Prompt&) { idleDuringBox = workspace.window().isEnabled() && !shown("escapeHint"); });
     workspace.script().answerYes();
-    click("Go");
+    click("createButton");
     workspace.script().onMessage({});
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], QStringLiteral("File not found error. Aborting.\n\n") + q(b) +
                                  QStringLiteral(": No such file or directory"));
     EXPECT_EQ(prompts().back().icon, MessageIcon::Warning);
     EXPECT_TRUE(idleDuringBox) << "the frame is enabled before the message";
-    EXPECT_TRUE(text("results").isEmpty());
-    EXPECT_TRUE(text("results2").isEmpty());
+    EXPECT_TRUE(text("resultLabel").isEmpty());
+    EXPECT_TRUE(text("resultDetailLabel").isEmpty());
     EXPECT_FALSE(fileExists(folder.file("Directory  - Extracted.txt")));
     expectIdle();
 }
@@ -824,14 +834,14 @@ TEST_F(ExtractionWindowTest, AListThatCannotBeWrittenIsReportedWithItsPathAndRea
     openWindow();
     chooseFile(source);
     workspace.script().answerYes().answerYes();
-    click("Go");
+    click("createButton");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], QStringLiteral("The output file ") + q(output) +
                                  QStringLiteral(" could not be written: Is a directory.\n\nNo output file "
                                                 "written; an existing file of that name is left as it was."));
     EXPECT_EQ(prompts().back().icon, MessageIcon::Warning);
-    EXPECT_TRUE(text("results").isEmpty());
-    EXPECT_FALSE(shown("wishtosee"));
+    EXPECT_TRUE(text("resultLabel").isEmpty());
+    EXPECT_FALSE(shown("seeOutputQuestion"));
     EXPECT_TRUE(std::filesystem::is_directory(output));
     expectIdle();
 }
@@ -846,7 +856,7 @@ TEST_F(ExtractionWindowTest, AnUnreadableFileStopsTheWholeJob) {
     openWindow();
     chooseFolder(q(folder.path()));
     workspace.script().answerYes();
-    click("Go");
+    click("createButton");
     std::filesystem::permissions(b, std::filesystem::perms::owner_all);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], QStringLiteral("File not found error. Aborting.\n\n") + q(b) +
@@ -867,7 +877,7 @@ TEST_F(ExtractionWindowTest, AnOldSplitBesideTheNewListIsNotedOnceTheWindowIsIdl
                            window->height() == twips(ExtractionWindow::kIdleHeightTwips);
     });
     workspace.script().answerYes();
-    click("Go");
+    click("createButton");
     workspace.script().onMessage({});
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0],
@@ -876,7 +886,7 @@ TEST_F(ExtractionWindowTest, AnOldSplitBesideTheNewListIsNotedOnceTheWindowIsIdl
                              "it needs to be updated through the List Manager."));
     EXPECT_EQ(prompts().back().icon, MessageIcon::Information);
     EXPECT_TRUE(idleDuringNotice);
-    EXPECT_TRUE(shown("wishtosee"));
+    EXPECT_TRUE(shown("seeOutputQuestion"));
 }
 
 TEST_F(ExtractionWindowTest, TheViewerRefusalWinsOverTheListManagerRefusals) {
@@ -909,7 +919,7 @@ TEST_F(ExtractionWindowTest, TheViewerRefusalWinsOverTheListManagerRefusals) {
         SCOPED_TRACE(refusal.toStdString());
         change();
         workspace.script().clear();
-        click("Go");
+        click("createButton");
         ASSERT_EQ(prompts().size(), 1u) << "no job";
         EXPECT_EQ(prompts()[0].text, refusal);
         EXPECT_EQ(prompts()[0].icon, MessageIcon::Warning);
@@ -923,31 +933,31 @@ TEST_F(ExtractionWindowTest, YesOpensANewFilledViewerEachTimeAndNoHidesTheQuesti
     const std::string output = folder.file("in - Extracted.txt");
     openWindow();
     chooseFile(source);
-    pick("Combo1", 0);
+    pick("separatorList", 0);
     workspace.script().answerYes();
-    click("Go");
-    ASSERT_TRUE(shown("wishtoseeyes"));
+    click("createButton");
+    ASSERT_TRUE(shown("seeOutputYesButton"));
 
     workspace.script().clear();
-    click("wishtoseeyes");
-    click("wishtoseeyes");
+    click("seeOutputYesButton");
+    click("seeOutputYesButton");
     EXPECT_TRUE(messages().empty());
     const std::vector<ListViewerWindow*> opened = viewers();
     ASSERT_EQ(opened.size(), 2u);
     for (ListViewerWindow* viewer : opened) {
         EXPECT_EQ(viewer->heldPath(), q(output));
-        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("entries"))->text(),
+        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("countLabel"))->text(),
                   QStringLiteral("2 entries in database:"));
-        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("separatorLabel"))->text(),
                   QStringLiteral("List separator: semicolon"));
     }
     EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), opened.back());
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
-    EXPECT_TRUE(shown("wishtosee")) << "the question stays for further viewers";
+    EXPECT_TRUE(shown("seeOutputQuestion")) << "the question stays for further viewers";
 
     // The list was deleted meanwhile: the message, and a viewer that stays open and empty.
     std::filesystem::remove(output);
-    click("wishtoseeyes");
+    click("seeOutputYesButton");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], QStringLiteral("The File was not found. It has probably been deleted."));
     EXPECT_EQ(prompts().back().icon, MessageIcon::Error);
@@ -956,8 +966,8 @@ TEST_F(ExtractionWindowTest, YesOpensANewFilledViewerEachTimeAndNoHidesTheQuesti
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    click("wishtoseeno");
-    for (const char* name : {"wishtosee", "wishtoseeyes", "wishtoseeno"}) {
+    click("seeOutputNoButton");
+    for (const char* name : {"seeOutputQuestion", "seeOutputYesButton", "seeOutputNoButton"}) {
         EXPECT_FALSE(shown(name)) << name;
     }
 }

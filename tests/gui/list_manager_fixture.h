@@ -4,8 +4,8 @@
 // manager opened in it, and helpers to click its label-buttons, read its controls and record the
 // texts its status line shows.
 
-#include "gui/common/escape_flag.h"
 #include "gui/common/escape_watcher.h"
+#include "gui/common/job_scope.h"
 #include "gui/common/label_button.h"
 #include "gui/manager/list_manager_window.h"
 #include "support/gui/fake_list_manager.h"
@@ -67,12 +67,10 @@ class ListManagerFixture : public testing::Test {
 protected:
     ListManagerFixture() {
         m_watcher.install();
-        gui::escapePressed = false;
         manager = gui::ListManagerWindow::showInstance(workspace);
         // Exposed, so that repaint() paints at once, as on a desktop.
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&workspace.window()));
     }
-    ~ListManagerFixture() override { gui::escapePressed = false; }
 
     ScriptedPrompter& script() { return workspace.script(); }
 
@@ -108,7 +106,7 @@ protected:
     }
 
     void select(std::initializer_list<int> rows) {
-        QListView* view = child<QListView>("Actionlistlist");
+        QListView* view = child<QListView>("actionList");
         for (const int row : rows) {
             view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::Select);
         }
@@ -117,11 +115,11 @@ protected:
     // Loads a file through "Load action list" / "Load reference list".
     void loadAction(const std::string& path) {
         script().chooseFile(q(path));
-        click("Label1");
+        click("loadActionButton");
     }
     void loadReference(const std::string& path) {
         script().chooseFile(q(path));
-        click("Label2");
+        click("loadReferenceButton");
     }
 
     // A list file in the test's folder.

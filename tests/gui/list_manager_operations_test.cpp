@@ -40,13 +40,13 @@ std::size_t lineCount(const std::string& path) {
 
 class OperationsTest : public ListManagerFixture {
 protected:
-    OperationsTest() : status(child<QLabel>("statusdescriptionlabel")) {
+    OperationsTest() : status(child<QLabel>("statusLine")) {
         // Every text but the closing one is shown while the job runs.
         status.onShown = [this](const QString& shownText) {
             if (shownText.startsWith(QStringLiteral("Finished"))) {
                 return;
             }
-            busyWhileShown = busyWhileShown && child("PressEscape")->isVisible() &&
+            busyWhileShown = busyWhileShown && child("escapeHint")->isVisible() &&
                              !workspace.window().isEnabled() &&
                              workspace.statusText() == QStringLiteral("Working...");
         };
@@ -57,27 +57,27 @@ protected:
         status.texts.clear();
         busyWhileShown = true;
         script().answerYes();
-        click("Label10");
+        click("applyButton");
         return status.texts;
     }
 
     // The separator the operations write: nullptr for one per line, else ";" or ",".
     void writeWith(const char* separator) {
         if (separator == nullptr) {
-            choose("oneperline");
+            choose("onePerLineOption");
             return;
         }
-        child<QComboBox>("Combo1")->setCurrentText(QLatin1String(separator));
-        choose("use");
+        child<QComboBox>("separatorList")->setCurrentText(QLatin1String(separator));
+        choose("useSeparatorOption");
     }
 
     // The window at rest after an operation.
     void expectAtRest() {
-        EXPECT_TRUE(child("PressEscape")->isHidden());
-        EXPECT_TRUE(child("ProgressBar1")->isHidden());
+        EXPECT_TRUE(child("escapeHint")->isHidden());
+        EXPECT_TRUE(child("progressBar")->isHidden());
         EXPECT_TRUE(workspace.window().isEnabled());
         EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
-        EXPECT_FALSE(gui::escapePressed);
+        EXPECT_FALSE(gui::JobScope::isRunning());
     }
 
     PaintedTexts status;
@@ -101,9 +101,9 @@ TEST_F(OperationsTest, PurgeShowsEachStageAndRewritesTheActionListInLowerCase) {
             qobject_cast<QMdiSubWindow*>(manager->parentWidget())->close();
         }
         if (text.startsWith(QStringLiteral("Purging"))) {
-            progressMaximum = child<QProgressBar>("ProgressBar1")->maximum();
-            progressValue = child<QProgressBar>("ProgressBar1")->value();
-            EXPECT_TRUE(child("ProgressBar1")->isVisible());
+            progressMaximum = child<QProgressBar>("progressBar")->maximum();
+            progressValue = child<QProgressBar>("progressBar")->value();
+            EXPECT_TRUE(child("progressBar")->isVisible());
         }
     };
     const std::vector<QString> shownTexts = apply();
@@ -133,14 +133,13 @@ TEST_F(OperationsTest, PurgeShowsEachStageAndRewritesTheActionListInLowerCase) {
     EXPECT_EQ(readFile(action), "d@x.com\r\nc@x.com\r\nd@x.com\r\n");
     EXPECT_EQ(readFile(folder.file("action - Extracted.bak")),
               "B@x.com\r\nd@x.com\r\na@x.com\r\nc@x.com\r\nD@x.com\r\nA@X.COM\r\n");
-    EXPECT_EQ(shown("Actionlistlist"),
-              (std::vector<QString>{QStringLiteral("c@x.com"), QStringLiteral("d@x.com"),
-                                    QStringLiteral("d@x.com")}));
-    EXPECT_EQ(text("entriesaction"), QStringLiteral("3 entries in database:"));
-    EXPECT_EQ(text("Label11"), QStringLiteral("List separator: one per line"));
+    EXPECT_EQ(shown("actionList"), (std::vector<QString>{QStringLiteral("c@x.com"), QStringLiteral("d@x.com"),
+                                                         QStringLiteral("d@x.com")}));
+    EXPECT_EQ(text("actionCount"), QStringLiteral("3 entries in database:"));
+    EXPECT_EQ(text("actionSeparator"), QStringLiteral("List separator: one per line"));
     EXPECT_EQ(readFile(reference), "a@x.com\r\nb@X.com\r\n");
-    EXPECT_EQ(shown("Referencelistlist").size(), 2u);
-    EXPECT_EQ(text("statusdescriptionlabel"), kPurgeClosing);
+    EXPECT_EQ(shown("referenceList").size(), 2u);
+    EXPECT_EQ(text("statusLine"), kPurgeClosing);
     expectAtRest();
 }
 
@@ -155,19 +154,19 @@ TEST_F(OperationsTest, RefusalsAndTheAnswerNoLeaveEverythingAndShowTheirClosingT
     };
     const QString selectReference = QStringLiteral("Please select a reference file list.");
     const Case cases[] = {
-        {"purge, no reference", "Option1", false, "", selectReference, kPurgeClosing},
-        {"merge, no reference", "Option2", false, "", selectReference, kMergeClosing},
-        {"purge, No", "Option1", true, "", std::nullopt, kPurgeClosing},
-        {"merge, No", "Option2", true, "", std::nullopt, kMergeClosing},
-        {"reformat, No", "Option4", false, "", std::nullopt, kReformatClosing},
-        {"split, No", "Option3", false, "2", std::nullopt, QStringLiteral("Idle.")},
-        {"split, no maximum", "Option3", false, "",
+        {"purge, no reference", "purgeOption", false, "", selectReference, kPurgeClosing},
+        {"merge, no reference", "mergeOption", false, "", selectReference, kMergeClosing},
+        {"purge, No", "purgeOption", true, "", std::nullopt, kPurgeClosing},
+        {"merge, No", "mergeOption", true, "", std::nullopt, kMergeClosing},
+        {"reformat, No", "reformatOption", false, "", std::nullopt, kReformatClosing},
+        {"split, No", "splitOption", false, "2", std::nullopt, QStringLiteral("Idle.")},
+        {"split, no maximum", "splitOption", false, "",
          QStringLiteral("Please select how many maximum e-mails per list you desire."),
          QStringLiteral("Idle.")},
-        {"split, not a number", "Option3", false, "1x",
+        {"split, not a number", "splitOption", false, "1x",
          QStringLiteral("The maximum number of e-mails per listing has to be a whole number of at least 1."),
          QStringLiteral("Idle.")},
-        {"split, zero", "Option3", false, "0",
+        {"split, zero", "splitOption", false, "0",
          QStringLiteral("The maximum number of e-mails per listing has to be a whole number of at least 1."),
          QStringLiteral("Idle.")},
     };
@@ -179,27 +178,27 @@ TEST_F(OperationsTest, RefusalsAndTheAnswerNoLeaveEverythingAndShowTheirClosingT
         if (c.withReference) {
             loadReference(reference);
         } else {
-            child<QLabel>("referencefilename")->setText(QStringLiteral("None selected."));
+            manager->unloadList(gui::ListManagerWindow::Side::Reference);
         }
         choose(c.option);
-        child<QLineEdit>("maximumemailsnumber")->setText(QLatin1String(c.maximum));
-        child<QLabel>("statusdescriptionlabel")->setText(QStringLiteral("before"));
+        child<QLineEdit>("maximumField")->setText(QLatin1String(c.maximum));
+        child<QLabel>("statusLine")->setText(QStringLiteral("before"));
         script().clear();
         if (!c.message) {
             script().answerNo();
         }
-        click("Label10");
+        click("applyButton");
         if (c.message) {
             EXPECT_EQ(messages(), std::vector<QString>{*c.message});
             EXPECT_EQ(lastPrompt().icon, MessageIcon::None);
         } else {
             EXPECT_TRUE(messages().empty());
         }
-        EXPECT_EQ(text("statusdescriptionlabel"), c.closing);
+        EXPECT_EQ(text("statusLine"), c.closing);
         EXPECT_EQ(readFile(action), "B\r\na\r\nc\r\n");
         EXPECT_FALSE(fileExists(folder.file("action - Extracted.bak")));
         EXPECT_FALSE(fileExists(folder.file("action - Extracted_1.txt")));
-        EXPECT_EQ(shown("Actionlistlist").size(), 3u);
+        EXPECT_EQ(shown("actionList").size(), 3u);
         expectAtRest();
     }
 }
@@ -213,19 +212,19 @@ TEST_F(OperationsTest, AViewerHoldingTheActionListStopsTheOperationBeforeAnythin
                                                             ListViewerWindow::EmptyListTest::Apply)
                                    .viewer;
     ListViewerWindow::open(workspace);
-    child<QLabel>("statusdescriptionlabel")->setText(QStringLiteral("before"));
-    for (const char* option : {"Option1", "Option2", "Option3", "Option4"}) {
+    child<QLabel>("statusLine")->setText(QStringLiteral("before"));
+    for (const char* option : {"purgeOption", "mergeOption", "splitOption", "reformatOption"}) {
         SCOPED_TRACE(option);
         choose(option);
-        child<QLineEdit>("maximumemailsnumber")->setText(QStringLiteral("1"));
+        child<QLineEdit>("maximumField")->setText(QStringLiteral("1"));
         script().clear();
-        click("Label10");
+        click("applyButton");
         EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral(
                                   "The file that you are trying to modify is open in a List Viewer."
                                   "\n\nClose the ListViewer and request the changes again.")});
         EXPECT_EQ(lastPrompt().icon, MessageIcon::Warning);
         EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), viewer);
-        EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("before"));
+        EXPECT_EQ(text("statusLine"), QStringLiteral("before"));
         EXPECT_EQ(readFile(action), "B\r\na\r\n");
         EXPECT_FALSE(fileExists(folder.file("action - Extracted_1.txt")));
         expectAtRest();
@@ -235,7 +234,7 @@ TEST_F(OperationsTest, AViewerHoldingTheActionListStopsTheOperationBeforeAnythin
     viewer->done();
     ListViewerWindow::openFilled(workspace, q(reference), kViewerListCapacity,
                                  ListViewerWindow::EmptyListTest::Apply);
-    choose("Option1");
+    choose("purgeOption");
     script().clear();
     apply();
     EXPECT_TRUE(messages().empty());
@@ -250,13 +249,13 @@ TEST_F(OperationsTest, EscapeStopsTheOperationAndLeavesTheFilesAsTheyWere) {
         const char* pressAt; // Escape is pressed when a status text beginning with this appears
     };
     const Case cases[] = {
-        {"reformat while loading, no doubles purge", "Option4", false,
+        {"reformat while loading, no doubles purge", "reformatOption", false,
          "Loading e-mail addresses from action list"},
-        {"purge while loading the reference", "Option1", true,
+        {"purge while loading the reference", "purgeOption", true,
          "Loading e-mail addresses from reference list"},
-        {"purge while purging", "Option1", true, "Purging double e-mail addresses found"},
-        {"merge while purging doubles", "Option2", true, "Purging double e-mail addresses found"},
-        {"reformat while purging doubles", "Option4", true, "Purging double e-mail addresses..."},
+        {"purge while purging", "purgeOption", true, "Purging double e-mail addresses found"},
+        {"merge while purging doubles", "mergeOption", true, "Purging double e-mail addresses found"},
+        {"reformat while purging doubles", "reformatOption", true, "Purging double e-mail addresses..."},
     };
     const std::string before = "B\r\na\r\nb\r\nc\r\n";
     const std::string action = list("action", before);
@@ -268,7 +267,7 @@ TEST_F(OperationsTest, EscapeStopsTheOperationAndLeavesTheFilesAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         choose(c.option);
-        child<QCheckBox>("Check2")->setChecked(c.deleteDoubles);
+        child<QCheckBox>("deleteDoublesOption")->setChecked(c.deleteDoubles);
         script().clear();
         pressed = false;
         status.onShown = [&, pressAt = c.pressAt](const QString& shownText) {
@@ -283,25 +282,25 @@ TEST_F(OperationsTest, EscapeStopsTheOperationAndLeavesTheFilesAsTheyWere) {
         ASSERT_EQ(messages(), std::vector<QString>{kCanceled});
         EXPECT_EQ(lastPrompt().icon, MessageIcon::Warning);
         EXPECT_EQ(shownTexts.back(), kCanceled);
-        EXPECT_EQ(text("statusdescriptionlabel"), kCanceled);
+        EXPECT_EQ(text("statusLine"), kCanceled);
         EXPECT_EQ(readFile(action), before);
         EXPECT_EQ(readFile(backup), "older backup");
-        EXPECT_EQ(shown("Actionlistlist").size(), 4u);
-        EXPECT_EQ(text("entriesaction"), QStringLiteral("4 entries in database:"));
+        EXPECT_EQ(shown("actionList").size(), 4u);
+        EXPECT_EQ(text("actionCount"), QStringLiteral("4 entries in database:"));
         expectAtRest();
     }
 
     // Escape pressed while the confirmation is open does not count: the operation runs to its end.
     status.onShown = nullptr;
-    choose("Option4");
+    choose("reformatOption");
     script().clear();
     script().answerYes([this] {
         pressEscape();
         releaseEscape();
     });
-    click("Label10");
+    click("applyButton");
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(text("statusdescriptionlabel"), kReformatClosing);
+    EXPECT_EQ(text("statusLine"), kReformatClosing);
     EXPECT_EQ(readFile(action), "b\r\na\r\nc\r\n");
 }
 
@@ -309,18 +308,18 @@ TEST_F(OperationsTest, TheBackupReplacesAnOlderOneOnlyWhenAskedFor) {
     const std::string action = list("action", "B\r\nb\r\n");
     const std::string backup = folder.write("action - Extracted.bak", "older backup");
     loadAction(action);
-    choose("Option4");
-    child<QCheckBox>("Check1")->setChecked(false);
+    choose("reformatOption");
+    child<QCheckBox>("backupOption")->setChecked(false);
     apply();
     EXPECT_EQ(readFile(backup), "older backup");
     EXPECT_EQ(readFile(action), "b\r\n");
 
     folder.write("action - Extracted.txt", "C\r\nc\r\nd\r\n");
-    child<QCheckBox>("Check1")->setChecked(true);
+    child<QCheckBox>("backupOption")->setChecked(true);
     apply();
     EXPECT_EQ(readFile(backup), "C\r\nc\r\nd\r\n");
     EXPECT_EQ(readFile(action), "c\r\nd\r\n");
-    EXPECT_EQ(text("entriesaction"), QStringLiteral("2 entries in database:"));
+    EXPECT_EQ(text("actionCount"), QStringLiteral("2 entries in database:"));
 }
 
 TEST_F(OperationsTest, PurgingEveryEntryLeavesOneBlankEntry) {
@@ -339,10 +338,10 @@ TEST_F(OperationsTest, PurgingEveryEntryLeavesOneBlankEntry) {
         writeWith(c.separator);
         apply();
         EXPECT_EQ(readFile(action), c.saved);
-        EXPECT_EQ(shown("Actionlistlist"), std::vector<QString>{QString()});
-        EXPECT_EQ(text("entriesaction"), QStringLiteral("1 entries in database:"));
-        EXPECT_EQ(text("actionfilename"), q(action));
-        EXPECT_EQ(text("statusdescriptionlabel"), kPurgeClosing);
+        EXPECT_EQ(shown("actionList"), std::vector<QString>{QString()});
+        EXPECT_EQ(text("actionCount"), QStringLiteral("1 entries in database:"));
+        EXPECT_EQ(text("actionPath"), q(action));
+        EXPECT_EQ(text("statusLine"), kPurgeClosing);
     }
 }
 
@@ -366,15 +365,15 @@ TEST_F(OperationsTest, MergeAppendsTheReferenceListAndRemovesLaterDoublesWhenAsk
         const std::string action = list("action" + std::to_string(++n), "A\r\nb\r\n");
         loadAction(action);
         loadReference(list("reference" + std::to_string(n), c.reference));
-        choose("Option2");
-        child<QCheckBox>("Check2")->setChecked(c.deleteDoubles);
+        choose("mergeOption");
+        child<QCheckBox>("deleteDoublesOption")->setChecked(c.deleteDoubles);
         progressShown = false;
         status.onShown = [&](const QString&) {
-            progressShown = progressShown || child("ProgressBar1")->isVisible();
+            progressShown = progressShown || child("progressBar")->isVisible();
         };
         const std::vector<QString> shownTexts = apply();
         EXPECT_EQ(readFile(action), c.merged);
-        EXPECT_EQ(text("statusdescriptionlabel"), kMergeClosing);
+        EXPECT_EQ(text("statusLine"), kMergeClosing);
         EXPECT_EQ(
             lastPrompt().text,
             QStringLiteral("Orvane will now start merging the lists\nwith the desired options. Proceed?"));
@@ -415,13 +414,13 @@ TEST_F(OperationsTest, ReformatRewritesInTheChosenSeparator) {
         SCOPED_TRACE(c.name);
         const std::string action = list("action" + std::to_string(++n), c.before);
         loadAction(action);
-        choose("Option4");
+        choose("reformatOption");
         writeWith(c.separator);
-        child<QCheckBox>("Check2")->setChecked(c.deleteDoubles);
+        child<QCheckBox>("deleteDoublesOption")->setChecked(c.deleteDoubles);
         const std::vector<QString> shownTexts = apply();
         EXPECT_EQ(readFile(action), c.after);
-        EXPECT_EQ(text("Label11"), QLatin1String(c.label));
-        EXPECT_EQ(text("statusdescriptionlabel"), kReformatClosing);
+        EXPECT_EQ(text("actionSeparator"), QLatin1String(c.label));
+        EXPECT_EQ(text("statusLine"), kReformatClosing);
         const auto purging = std::count(shownTexts.begin(), shownTexts.end(),
                                         QStringLiteral("Purging double e-mail addresses..."));
         EXPECT_EQ(purging, c.deleteDoubles ? 1 : 0);
@@ -448,8 +447,8 @@ TEST_F(OperationsTest, SplitNumbersItsFilesByTheCountOfFiles) {
         TempFolder own;
         const std::string action = own.write("list - Extracted.txt", lines(c.entries, "Mixed"));
         loadAction(action);
-        choose("Option3");
-        child<QLineEdit>("maximumemailsnumber")->setText(QString::number(c.maximum));
+        choose("splitOption");
+        child<QLineEdit>("maximumField")->setText(QString::number(c.maximum));
         const std::vector<QString> shownTexts = apply();
         EXPECT_EQ(
             lastPrompt().text,
@@ -479,9 +478,9 @@ TEST_F(OperationsTest, SplitNumbersItsFilesByTheCountOfFiles) {
         EXPECT_EQ(shownTexts.front(), QStringLiteral("Idle."));
         EXPECT_EQ(shownTexts[1], QStringLiteral("Building 1 separate e-mail lists..."));
         EXPECT_EQ(shownTexts.back(), kSeeSplit);
-        EXPECT_TRUE(child("wishtoseeyes")->isVisible());
-        EXPECT_TRUE(child("wishtoseeno")->isVisible());
-        EXPECT_EQ(shown("Actionlistlist").size(), std::size_t(c.entries));
+        EXPECT_TRUE(child("seeSplitYesButton")->isVisible());
+        EXPECT_TRUE(child("seeSplitNoButton")->isVisible());
+        EXPECT_EQ(shown("actionList").size(), std::size_t(c.entries));
         expectAtRest();
     }
 }
@@ -489,10 +488,10 @@ TEST_F(OperationsTest, SplitNumbersItsFilesByTheCountOfFiles) {
 TEST_F(OperationsTest, SplitRefusesAMaximumNotBelowTheCountAndWritesNothing) {
     const std::string action = list("list", lines(10));
     loadAction(action);
-    choose("Option3");
+    choose("splitOption");
     for (const char* maximum : {"10", "20"}) {
         SCOPED_TRACE(maximum);
-        child<QLineEdit>("maximumemailsnumber")->setText(QLatin1String(maximum));
+        child<QLineEdit>("maximumField")->setText(QLatin1String(maximum));
         script().clear();
         apply();
         EXPECT_EQ(messages(),
@@ -501,8 +500,8 @@ TEST_F(OperationsTest, SplitRefusesAMaximumNotBelowTheCountAndWritesNothing) {
                       "the number of items in the action list. No split list can therefore be built.")});
         EXPECT_EQ(lastPrompt().icon, MessageIcon::Warning);
         EXPECT_FALSE(fileExists(folder.file("list - Extracted_1.txt")));
-        EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Idle."));
-        EXPECT_TRUE(child("wishtoseeyes")->isHidden());
+        EXPECT_EQ(text("statusLine"), QStringLiteral("Idle."));
+        EXPECT_TRUE(child("seeSplitYesButton")->isHidden());
         expectAtRest();
     }
 }
@@ -512,45 +511,45 @@ TEST_F(OperationsTest, AnOldSplitIsReplacedOnlyWhenTheUserAgrees) {
     const std::string oldNumbered = folder.write("list - Extracted_7.txt", "old\r\n");
     const std::string oldOther = folder.write("list - Extracted_notes.doc", "old");
     loadAction(action);
-    choose("Option3");
+    choose("splitOption");
     writeWith(";");
-    child<QLineEdit>("maximumemailsnumber")->setText(QStringLiteral("2"));
+    child<QLineEdit>("maximumField")->setText(QStringLiteral("2"));
     const QString question =
         QStringLiteral("A split of the action file already exists in this directory.\nOverwrite?");
 
     script().clear();
     script().answerYes().answerNo();
-    click("Label10");
+    click("applyButton");
     EXPECT_EQ(lastPrompt().text, question);
     EXPECT_TRUE(fileExists(oldNumbered));
     EXPECT_TRUE(fileExists(oldOther));
     EXPECT_FALSE(fileExists(folder.file("list - Extracted_1.txt")));
-    EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Idle."));
-    EXPECT_TRUE(child("wishtoseeyes")->isHidden());
+    EXPECT_EQ(text("statusLine"), QStringLiteral("Idle."));
+    EXPECT_TRUE(child("seeSplitYesButton")->isHidden());
     expectAtRest();
 
     script().answerYes().answerYes();
-    click("Label10");
+    click("applyButton");
     EXPECT_FALSE(fileExists(oldNumbered));
     EXPECT_FALSE(fileExists(oldOther));
     EXPECT_EQ(readFile(folder.file("list - Extracted_1.txt")), "a; b; \r\n");
     EXPECT_EQ(readFile(folder.file("list - Extracted_2.txt")), "c; \r\n");
     EXPECT_EQ(readFile(action), "a; b; c; \r\n");
-    EXPECT_EQ(text("statusdescriptionlabel"), kSeeSplit);
+    EXPECT_EQ(text("statusLine"), kSeeSplit);
 }
 
 TEST_F(OperationsTest, AfterASplitYesOpensTheChosenFilesInNewViewersAndNoEndsThePrompt) {
     const std::string action = list("list", lines(5));
     loadAction(action);
-    choose("Option3");
-    child<QLineEdit>("maximumemailsnumber")->setText(QStringLiteral("2"));
+    choose("splitOption");
+    child<QLineEdit>("maximumField")->setText(QStringLiteral("2"));
     apply();
     const std::string second = folder.file("list - Extracted_2.txt");
     const std::string empty = folder.write("list - Extracted_9.txt", "\r\n");
 
     script().clear();
     script().chooseFile(q(second)).cancelFile().chooseFile(q(empty));
-    click("wishtoseeyes");
+    click("seeSplitYesButton");
     const Prompt& dialog = script().prompts().front();
     EXPECT_EQ(dialog.text, QStringLiteral("Open Orvane split list file"));
     EXPECT_EQ(dialog.filter, QStringLiteral("Orvane split list files (*.txt*)|list - Extracted_*.txt*"));
@@ -558,37 +557,37 @@ TEST_F(OperationsTest, AfterASplitYesOpensTheChosenFilesInNewViewersAndNoEndsThe
     auto* viewer = qobject_cast<ListViewerWindow*>(workspace.mdiArea()->activeSubWindow()->widget());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->heldPath(), q(second));
-    EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("entries"))->text(),
+    EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("countLabel"))->text(),
               QStringLiteral("2 entries in database:"));
 
-    click("wishtoseeyes"); // cancelled: the prompt stays
-    EXPECT_EQ(text("statusdescriptionlabel"), kSeeSplit);
-    EXPECT_TRUE(child("wishtoseeyes")->isVisible());
-    EXPECT_TRUE(child("wishtoseeno")->isVisible());
+    click("seeSplitYesButton"); // cancelled: the prompt stays
+    EXPECT_EQ(text("statusLine"), kSeeSplit);
+    EXPECT_TRUE(child("seeSplitYesButton")->isVisible());
+    EXPECT_TRUE(child("seeSplitNoButton")->isVisible());
 
-    click("wishtoseeyes"); // an empty split file: the message, and a viewer with no entries
+    click("seeSplitYesButton"); // an empty split file: the message, and a viewer with no entries
     EXPECT_EQ(messages(),
               std::vector<QString>{QStringLiteral(
                   "The database selected is empty. This file has not been generated by the Orvane.")});
     EXPECT_EQ(workspace.mdiArea()->subWindowList().size(), 3);
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
 
-    click("wishtoseeno");
-    EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Idle."));
-    EXPECT_TRUE(child("wishtoseeyes")->isHidden());
-    EXPECT_TRUE(child("wishtoseeno")->isHidden());
+    click("seeSplitNoButton");
+    EXPECT_EQ(text("statusLine"), QStringLiteral("Idle."));
+    EXPECT_TRUE(child("seeSplitYesButton")->isHidden());
+    EXPECT_TRUE(child("seeSplitNoButton")->isHidden());
 
     // The file dialog keeps the folder "Yes" gave it.
     script().clear();
     script().cancelFile();
-    click("Label1");
+    click("loadActionButton");
     EXPECT_EQ(lastPrompt().folder, q(folder.path()));
 }
 
 TEST_F(OperationsTest, AFileFailureIsNamedAndLeavesFilesAndWindowAsTheyWere) {
     const std::string action = list("action", "B\r\na\r\n");
     loadAction(action);
-    choose("Option4");
+    choose("reformatOption");
 
     // The backup cannot be written: a folder stands in its place.
     const std::string backup = folder.folder("action - Extracted.bak");
@@ -598,8 +597,8 @@ TEST_F(OperationsTest, AFileFailureIsNamedAndLeavesFilesAndWindowAsTheyWere) {
     EXPECT_TRUE(messages()[0].contains(q(backup))) << messages()[0].toStdString();
     EXPECT_EQ(lastPrompt().icon, MessageIcon::Warning);
     EXPECT_EQ(readFile(action), "B\r\na\r\n");
-    EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Idle."));
-    EXPECT_EQ(shown("Actionlistlist"), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("B")}));
+    EXPECT_EQ(text("statusLine"), QStringLiteral("Idle."));
+    EXPECT_EQ(shown("actionList"), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("B")}));
     expectAtRest();
 
     // The action file is gone.
@@ -610,7 +609,7 @@ TEST_F(OperationsTest, AFileFailureIsNamedAndLeavesFilesAndWindowAsTheyWere) {
     EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Cannot read the action list file ") + q(action)))
         << messages()[0].toStdString();
     EXPECT_FALSE(fileExists(action));
-    EXPECT_EQ(text("actionfilename"), q(action));
+    EXPECT_EQ(text("actionPath"), q(action));
     expectAtRest();
 }
 

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(ListManagerTest, EveryControlHasItsPlaceCaptionAndLook) {
-    EXPECT_EQ(manager->objectName(), QStringLiteral("listmanager"));
+    EXPECT_EQ(manager->objectName(), QStringLiteral("listManager"));
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("List manager"));
     EXPECT_FALSE(window()->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window()->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -44,46 +44,46 @@ TEST_F(ListManagerTest, EveryControlHasItsPlaceCaptionAndLook) {
         QRect twips;
     };
     const Place places[] = {
-        {"Label3", " Action list", twipsRect(240, 240, 1335, 255)},
-        {"entriesaction", "", twipsRect(240, 600, 2805, 195)},
-        {"Actionlistlist", nullptr, twipsRect(240, 840, 3615, 1815)},
-        {"Label11", "", twipsRect(240, 2760, 1935, 255)},
-        {"Label15", "Delete item(s)", twipsRect(2655, 2745, 1200, 240)},
-        {"Label17", "Unselect item(s)", twipsRect(2655, 3000, 1200, 240)},
-        {"Label13", "Delete action list", twipsRect(2655, 3255, 1200, 240)},
-        {"Label1", "Load action list", twipsRect(240, 3240, 1575, 255)},
-        {"Label5", " Reference list", twipsRect(4200, 240, 1335, 255)},
-        {"entriesreference", "", twipsRect(4200, 600, 2805, 195)},
-        {"Referencelistlist", nullptr, twipsRect(4200, 840, 3615, 1815)},
-        {"Label12", "", twipsRect(4200, 2760, 1935, 255)},
-        {"Label2", "Load reference list", twipsRect(4200, 3240, 1575, 255)},
-        {"Label14", "Delete reference list", twipsRect(6525, 3255, 1290, 240)},
-        {"Label8", " Action requested", twipsRect(240, 3720, 1335, 255)},
-        {"Option1", "Delete e-mail addresses in action list that are found in reference list.",
+        {"actionHeading", " Action list", twipsRect(240, 240, 1335, 255)},
+        {"actionCount", "", twipsRect(240, 600, 2805, 195)},
+        {"actionList", nullptr, twipsRect(240, 840, 3615, 1815)},
+        {"actionSeparator", "", twipsRect(240, 2760, 1935, 255)},
+        {"deleteItemsButton", "Delete item(s)", twipsRect(2655, 2745, 1200, 240)},
+        {"unselectButton", "Unselect item(s)", twipsRect(2655, 3000, 1200, 240)},
+        {"deleteActionButton", "Delete action list", twipsRect(2655, 3255, 1200, 240)},
+        {"loadActionButton", "Load action list", twipsRect(240, 3240, 1575, 255)},
+        {"referenceHeading", " Reference list", twipsRect(4200, 240, 1335, 255)},
+        {"referenceCount", "", twipsRect(4200, 600, 2805, 195)},
+        {"referenceList", nullptr, twipsRect(4200, 840, 3615, 1815)},
+        {"referenceSeparator", "", twipsRect(4200, 2760, 1935, 255)},
+        {"loadReferenceButton", "Load reference list", twipsRect(4200, 3240, 1575, 255)},
+        {"deleteReferenceButton", "Delete reference list", twipsRect(6525, 3255, 1290, 240)},
+        {"actionsHeading", " Action requested", twipsRect(240, 3720, 1335, 255)},
+        {"purgeOption", "Delete e-mail addresses in action list that are found in reference list.",
          twipsRect(360, 4200, 5175, 315)},
-        {"Option2", "Merge the two lists into the action list file.", twipsRect(360, 4575, 3255, 255)},
-        {"Option3", "Split action list in individual listings of a custom number of e-mails.",
+        {"mergeOption", "Merge the two lists into the action list file.", twipsRect(360, 4575, 3255, 255)},
+        {"splitOption", "Split action list in individual listings of a custom number of e-mails.",
          twipsRect(360, 4920, 4935, 255)},
-        {"Option4", "Change separator item / delete double e-mails of action list.",
+        {"reformatOption", "Change separator item / delete double e-mails of action list.",
          twipsRect(360, 5235, 4815, 315)},
-        {"optionslabel", " Options", twipsRect(240, 5760, 975, 255)},
-        {"Check1", "Backup original action list file.", twipsRect(360, 6120, 2655, 255)},
-        {"Check2", "Delete double e-mails found.", twipsRect(360, 6480, 2535, 255)},
-        {"maximumemailslabel", "Maximum e-mails per individual listing:", twipsRect(240, 6120, 2775, 255)},
-        {"maximumemailsnumber", nullptr, twipsRect(3150, 6120, 1125, 285)},
-        {"Label9", "Separate the entries:", twipsRect(4560, 6120, 1575, 255)},
-        {"statuslabel", " Status", twipsRect(240, 6960, 975, 255)},
-        {"PressEscape", "Press <ESCAPE> to stop current process.", twipsRect(1665, 6990, 3270, 255)},
-        {"statusdescriptionlabel", "Idle.", twipsRect(240, 7320, 6015, 255)},
-        {"Label10", "Apply changes", twipsRect(6360, 7320, 1530, 255)},
-        {"ProgressBar1", nullptr, twipsRect(240, 7680, 2775, 255)},
-        {"wishtoseeyes", "Yes", twipsRect(240, 7680, 1215, 255)},
-        {"wishtoseeno", "No", twipsRect(1560, 7680, 1335, 255)},
-        {"Label4", "Done", twipsRect(6360, 7680, 1530, 255)},
-        {"Label6", "Action list file is:", twipsRect(120, 8280, 1215, 255)},
-        {"actionfilename", "None selected.", twipsRect(1800, 8280, 6135, 255)},
-        {"Label7", "Reference list file is:", twipsRect(120, 8520, 1455, 255)},
-        {"referencefilename", "None selected.", twipsRect(1800, 8520, 6255, 255)},
+        {"optionsHeading", " Options", twipsRect(240, 5760, 975, 255)},
+        {"backupOption", "Backup original action list file.", twipsRect(360, 6120, 2655, 255)},
+        {"deleteDoublesOption", "Delete double e-mails found.", twipsRect(360, 6480, 2535, 255)},
+        {"maximumCaption", "Maximum e-mails per individual listing:", twipsRect(240, 6120, 2775, 255)},
+        {"maximumField", nullptr, twipsRect(3150, 6120, 1125, 285)},
+        {"separatorCaption", "Separate the entries:", twipsRect(4560, 6120, 1575, 255)},
+        {"statusHeading", " Status", twipsRect(240, 6960, 975, 255)},
+        {"escapeHint", "Press <ESCAPE> to stop current process.", twipsRect(1665, 6990, 3270, 255)},
+        {"statusLine", "Idle.", twipsRect(240, 7320, 6015, 255)},
+        {"applyButton", "Apply changes", twipsRect(6360, 7320, 1530, 255)},
+        {"progressBar", nullptr, twipsRect(240, 7680, 2775, 255)},
+        {"seeSplitYesButton", "Yes", twipsRect(240, 7680, 1215, 255)},
+        {"seeSplitNoButton", "No", twipsRect(1560, 7680, 1335, 255)},
+        {"doneButton", "Done", twipsRect(6360, 7680, 1530, 255)},
+        {"actionPathCaption", "Action list file is:", twipsRect(120, 8280, 1215, 255)},
+        {"actionPath", "None selected.", twipsRect(1800, 8280, 6135, 255)},
+        {"referencePathCaption", "Reference list file is:", twipsRect(120, 8520, 1455, 255)},
+        {"referencePath", "None selected.", twipsRect(1800, 8520, 6255, 255)},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
@@ -100,11 +100,11 @@ TEST_F(ListManagerTest, EveryControlHasItsPlaceCaptionAndLook) {
         }
     }
     // The separator group: its place in the window, its three controls inside it.
-    EXPECT_EQ(child("Frame1")->geometry(), twipsRect(6360, 6120, 1455, 615));
-    EXPECT_EQ(child("oneperline")->pos(), twipsRect(120, 0, 0, 0).topLeft());
-    EXPECT_EQ(child("use")->pos(), twipsRect(120, 360, 0, 0).topLeft());
-    EXPECT_EQ(child("Combo1")->geometry().topLeft(), twipsRect(840, 300, 0, 0).topLeft());
-    EXPECT_EQ(child("Combo1")->width(), gui::twips(495));
+    EXPECT_EQ(child("separatorFrame")->geometry(), twipsRect(6360, 6120, 1455, 615));
+    EXPECT_EQ(child("onePerLineOption")->pos(), twipsRect(120, 0, 0, 0).topLeft());
+    EXPECT_EQ(child("useSeparatorOption")->pos(), twipsRect(120, 360, 0, 0).topLeft());
+    EXPECT_EQ(child("separatorList")->geometry().topLeft(), twipsRect(840, 300, 0, 0).topLeft());
+    EXPECT_EQ(child("separatorList")->width(), gui::twips(495));
 
     // Headings: bordered, coloured; the sides' tooltips also on their lists.
     struct Heading {
@@ -115,11 +115,11 @@ TEST_F(ListManagerTest, EveryControlHasItsPlaceCaptionAndLook) {
     const char* actionTip = "This is the action list where all the changes will be applied.";
     const char* referenceTip =
         "This is the reference list used to define the action. No changes will affect this list.";
-    const Heading headings[] = {{"Label3", QColor(255, 128, 128), actionTip},
-                                {"Label5", QColor(192, 255, 192), referenceTip},
-                                {"Label8", QColor(224, 224, 224), ""},
-                                {"optionslabel", QColor(224, 224, 224), ""},
-                                {"statuslabel", QColor(224, 224, 224), ""}};
+    const Heading headings[] = {{"actionHeading", QColor(255, 128, 128), actionTip},
+                                {"referenceHeading", QColor(192, 255, 192), referenceTip},
+                                {"actionsHeading", QColor(224, 224, 224), ""},
+                                {"optionsHeading", QColor(224, 224, 224), ""},
+                                {"statusHeading", QColor(224, 224, 224), ""}};
     for (const Heading& heading : headings) {
         SCOPED_TRACE(heading.name);
         auto* label = child<QLabel>(heading.name);
@@ -128,36 +128,37 @@ TEST_F(ListManagerTest, EveryControlHasItsPlaceCaptionAndLook) {
         EXPECT_EQ(label->frameShape(), QFrame::Box);
         EXPECT_EQ(label->toolTip(), QLatin1String(heading.tip));
     }
-    EXPECT_EQ(child("Actionlistlist")->toolTip(), QLatin1String(actionTip));
-    EXPECT_EQ(child("Referencelistlist")->toolTip(), QLatin1String(referenceTip));
+    EXPECT_EQ(child("actionList")->toolTip(), QLatin1String(actionTip));
+    EXPECT_EQ(child("referenceList")->toolTip(), QLatin1String(referenceTip));
     const std::pair<const char*, const char*> tips[] = {
-        {"Label15", "Delete selected items in action list"},
-        {"Label17", "Unselect all items"},
-        {"Label13", "Delete action list"},
-        {"Label1", "Select action file list to be treated"},
-        {"Label2", "Select reference list"},
-        {"Label14", "Delete reference list"},
-        {"Label10", "Start applying the selected changes"},
-        {"Label4", "Exit List manager"},
+        {"deleteItemsButton", "Delete selected items in action list"},
+        {"unselectButton", "Unselect all items"},
+        {"deleteActionButton", "Delete action list"},
+        {"loadActionButton", "Select action file list to be treated"},
+        {"loadReferenceButton", "Select reference list"},
+        {"deleteReferenceButton", "Delete reference list"},
+        {"applyButton", "Start applying the selected changes"},
+        {"doneButton", "Exit List manager"},
     };
     for (const auto& [name, tip] : tips) {
         EXPECT_EQ(child(name)->toolTip(), QLatin1String(tip)) << name;
     }
 
-    for (const char* name : {"Label15", "Label17", "Label13", "Label14"}) {
+    for (const char* name :
+         {"deleteItemsButton", "unselectButton", "deleteActionButton", "deleteReferenceButton"}) {
         EXPECT_DOUBLE_EQ(child(name)->font().pointSizeF(), 6.75) << name;
         EXPECT_EQ(child(name)->font().styleHint(), QFont::Serif) << name;
     }
-    for (const char* name : {"entriesaction", "entriesreference", "Label11", "Label12"}) {
+    for (const char* name : {"actionCount", "referenceCount", "actionSeparator", "referenceSeparator"}) {
         EXPECT_TRUE(child(name)->font().underline()) << name;
     }
-    EXPECT_EQ(child("PressEscape")->palette().color(QPalette::Disabled, QPalette::WindowText),
+    EXPECT_EQ(child("escapeHint")->palette().color(QPalette::Disabled, QPalette::WindowText),
               QColor(192, 0, 0));
-    EXPECT_EQ(child<QListView>("Actionlistlist")->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(child<QLineEdit>("maximumemailsnumber")->maxLength(), 6);
+    EXPECT_EQ(child<QListView>("actionList")->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(child<QLineEdit>("maximumField")->maxLength(), 6);
 
     // At rest: the hint, the progress bar and the Yes/No buttons are hidden.
-    for (const char* name : {"PressEscape", "ProgressBar1", "wishtoseeyes", "wishtoseeno"}) {
+    for (const char* name : {"escapeHint", "progressBar", "seeSplitYesButton", "seeSplitNoButton"}) {
         EXPECT_TRUE(child(name)->isHidden()) << name;
     }
 
@@ -198,28 +199,28 @@ TEST_F(ListManagerTest, TheMenuShowsTheOneInstanceAndAClosedOneComesBackAfresh) 
     ASSERT_TRUE(routes.listManager);
     const std::string path = list("a", "b@x.com\r\na@x.com\r\n");
     loadAction(path);
-    choose("Option3");
+    choose("splitOption");
 
     window()->showMinimized();
     routes.listManager(workspace);
     EXPECT_EQ(workspace.mdiArea()->subWindowList().size(), 1);
     EXPECT_FALSE(window()->isMinimized());
     EXPECT_EQ(workspace.mdiArea()->activeSubWindow(), window());
-    EXPECT_EQ(text("actionfilename"), q(path));
+    EXPECT_EQ(text("actionPath"), q(path));
 
-    click("Label4"); // "Done"
+    click("doneButton"); // "Done"
     QApplication::processEvents();
     EXPECT_TRUE(workspace.mdiArea()->subWindowList().isEmpty());
     routes.listManager(workspace);
     ASSERT_EQ(workspace.mdiArea()->subWindowList().size(), 1);
     manager = qobject_cast<ListManagerWindow*>(workspace.mdiArea()->subWindowList().front()->widget());
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(text("actionfilename"), kNoneSelected);
-    EXPECT_TRUE(shown("Actionlistlist").empty());
-    EXPECT_TRUE(child<QRadioButton>("Option1")->isChecked());
-    EXPECT_TRUE(child<QRadioButton>("oneperline")->isChecked());
-    EXPECT_EQ(child<QComboBox>("Combo1")->currentText(), QStringLiteral(";"));
-    EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Idle."));
+    EXPECT_EQ(text("actionPath"), kNoneSelected);
+    EXPECT_TRUE(shown("actionList").empty());
+    EXPECT_TRUE(child<QRadioButton>("purgeOption")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>("onePerLineOption")->isChecked());
+    EXPECT_EQ(child<QComboBox>("separatorList")->currentText(), QStringLiteral(";"));
+    EXPECT_EQ(text("statusLine"), QStringLiteral("Idle."));
 }
 
 TEST_F(ListManagerTest, LoadingShowsTheListSortedWithItsCountAndSeparator) {
@@ -253,7 +254,7 @@ TEST_F(ListManagerTest, LoadingShowsTheListSortedWithItsCountAndSeparator) {
         const std::string action = list("action" + std::to_string(++n), c.bytes);
         const std::string reference = list("reference" + std::to_string(n), c.bytes);
         script().clear();
-        PaintedTexts status(child<QLabel>("statusdescriptionlabel"));
+        PaintedTexts status(child<QLabel>("statusLine"));
         loadAction(action);
         loadReference(reference);
         EXPECT_TRUE(messages().empty());
@@ -261,14 +262,14 @@ TEST_F(ListManagerTest, LoadingShowsTheListSortedWithItsCountAndSeparator) {
                                     QStringLiteral("Loading action list file..."), QStringLiteral("Idle."),
                                     QStringLiteral("Loading reference list..."), QStringLiteral("Idle.")}));
         const QString count = QString::number(c.shown.size()) + QStringLiteral(" entries in database:");
-        EXPECT_EQ(shown("Actionlistlist"), c.shown);
-        EXPECT_EQ(text("entriesaction"), count);
-        EXPECT_EQ(text("Label11"), QLatin1String(c.separator));
-        EXPECT_EQ(text("actionfilename"), q(action));
-        EXPECT_EQ(shown("Referencelistlist"), c.shown);
-        EXPECT_EQ(text("entriesreference"), count);
-        EXPECT_EQ(text("Label12"), QLatin1String(c.separator));
-        EXPECT_EQ(text("referencefilename"), q(reference));
+        EXPECT_EQ(shown("actionList"), c.shown);
+        EXPECT_EQ(text("actionCount"), count);
+        EXPECT_EQ(text("actionSeparator"), QLatin1String(c.separator));
+        EXPECT_EQ(text("actionPath"), q(action));
+        EXPECT_EQ(shown("referenceList"), c.shown);
+        EXPECT_EQ(text("referenceCount"), count);
+        EXPECT_EQ(text("referenceSeparator"), QLatin1String(c.separator));
+        EXPECT_EQ(text("referencePath"), q(reference));
         EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
     }
     const Prompt& dialog = script().prompts().front();
@@ -277,8 +278,8 @@ TEST_F(ListManagerTest, LoadingShowsTheListSortedWithItsCountAndSeparator) {
     EXPECT_EQ(dialog.filter, QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*"));
 
     // The open-list check sees both paths.
-    const gui::ListHolders action = gui::findOpenList(workspace, text("actionfilename"), false);
-    const gui::ListHolders reference = gui::findOpenList(workspace, text("referencefilename"), false);
+    const gui::ListHolders action = gui::findOpenList(workspace, text("actionPath"), false);
+    const gui::ListHolders reference = gui::findOpenList(workspace, text("referencePath"), false);
     EXPECT_TRUE(action.asAction);
     EXPECT_FALSE(action.asReference);
     EXPECT_TRUE(reference.asReference);
@@ -293,7 +294,7 @@ TEST_F(ListManagerTest, FileNamesThatLookLikeMarkupAreShownAsTheyAre) {
     loadAction(action);
     loadReference(reference);
     for (const auto& [name, path] :
-         {std::pair{"actionfilename", action}, std::pair{"referencefilename", reference}}) {
+         {std::pair{"actionPath", action}, std::pair{"referencePath", reference}}) {
         auto* label = child<QLabel>(name);
         EXPECT_EQ(label->text(), q(path));
         EXPECT_TRUE(label->textFormat() == Qt::PlainText ||
@@ -322,21 +323,21 @@ TEST_F(ListManagerTest, EachSideRefusesTheOtherSidesFileAndKeepsItsOwn) {
             EXPECT_EQ(prompt.icon, MessageIcon::Warning);
         }
     }
-    EXPECT_EQ(text("actionfilename"), q(first));
-    EXPECT_EQ(shown("Actionlistlist"),
+    EXPECT_EQ(text("actionPath"), q(first));
+    EXPECT_EQ(shown("actionList"),
               (std::vector<QString>{QStringLiteral("a@x.com"), QStringLiteral("b@x.com")}));
-    EXPECT_EQ(text("referencefilename"), q(second));
-    EXPECT_EQ(shown("Referencelistlist"),
+    EXPECT_EQ(text("referencePath"), q(second));
+    EXPECT_EQ(shown("referenceList"),
               (std::vector<QString>{QStringLiteral("c@x.com"), QStringLiteral("d@x.com")}));
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
 
     // A cancelled dialog changes nothing either; loading its own file again reloads it.
     script().cancelFile();
-    click("Label1");
-    EXPECT_EQ(text("actionfilename"), q(first));
+    click("loadActionButton");
+    EXPECT_EQ(text("actionPath"), q(first));
     folder.write("first - Extracted.txt", "z@x.com\r\ny@x.com\r\nx@x.com\r\n");
     loadAction(first);
-    EXPECT_EQ(text("entriesaction"), QStringLiteral("3 entries in database:"));
+    EXPECT_EQ(text("actionCount"), QStringLiteral("3 entries in database:"));
 }
 
 TEST_F(ListManagerTest, AnEmptyFileIsRefusedAndLeavesTheSideWithoutFile) {
@@ -350,11 +351,11 @@ TEST_F(ListManagerTest, AnEmptyFileIsRefusedAndLeavesTheSideWithoutFile) {
         loadAction(empty);
         ASSERT_EQ(messages(), std::vector<QString>{kEmptyDatabase});
         EXPECT_EQ(lastPrompt().icon, MessageIcon::Warning);
-        EXPECT_EQ(text("actionfilename"), kNoneSelected);
-        EXPECT_TRUE(shown("Actionlistlist").empty());
-        EXPECT_TRUE(text("entriesaction").isEmpty());
-        EXPECT_EQ(text("Label11"), QStringLiteral("List separator: one per line"));
-        EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Idle."));
+        EXPECT_EQ(text("actionPath"), kNoneSelected);
+        EXPECT_TRUE(shown("actionList").empty());
+        EXPECT_TRUE(text("actionCount").isEmpty());
+        EXPECT_EQ(text("actionSeparator"), QStringLiteral("List separator: one per line"));
+        EXPECT_EQ(text("statusLine"), QStringLiteral("Idle."));
         EXPECT_FALSE(gui::findOpenList(workspace, q(empty), false).asAction);
     }
 }
@@ -383,9 +384,9 @@ TEST_F(ListManagerTest, AFileThatCannotBeLoadedIsNamedAndTheSideKeepsItsList) {
         << shownMessages[0].toStdString();
     EXPECT_TRUE(shownMessages[1].startsWith(QStringLiteral("Cannot read ") + q(folderPath)))
         << shownMessages[1].toStdString();
-    EXPECT_EQ(text("referencefilename"), q(kept));
-    EXPECT_EQ(shown("Referencelistlist").size(), 2u);
-    EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Idle."));
+    EXPECT_EQ(text("referencePath"), q(kept));
+    EXPECT_EQ(shown("referenceList").size(), 2u);
+    EXPECT_EQ(text("statusLine"), QStringLiteral("Idle."));
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
     EXPECT_TRUE(workspace.window().isEnabled());
 }
@@ -396,7 +397,7 @@ TEST_F(ListManagerTest, EscapeStopsALoadAndTheSideKeepsItsList) {
     loadAction(kept);
     script().clear();
     // Escape once the load has begun as a job, which shows the hint.
-    PaintedTexts hint(child<QLabel>("PressEscape"));
+    PaintedTexts hint(child<QLabel>("escapeHint"));
     bool pressed = false;
     hint.onShown = [&](const QString&) {
         pressed = true;
@@ -406,20 +407,20 @@ TEST_F(ListManagerTest, EscapeStopsALoadAndTheSideKeepsItsList) {
     releaseEscape();
     ASSERT_TRUE(pressed);
     EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Canceled by user.")});
-    EXPECT_EQ(text("statusdescriptionlabel"), QStringLiteral("Canceled by user."));
-    EXPECT_EQ(text("actionfilename"), q(kept));
-    EXPECT_EQ(shown("Actionlistlist").size(), 2u);
-    EXPECT_TRUE(child("PressEscape")->isHidden());
+    EXPECT_EQ(text("statusLine"), QStringLiteral("Canceled by user."));
+    EXPECT_EQ(text("actionPath"), q(kept));
+    EXPECT_EQ(shown("actionList").size(), 2u);
+    EXPECT_TRUE(child("escapeHint")->isHidden());
     EXPECT_TRUE(workspace.window().isEnabled());
-    EXPECT_FALSE(gui::escapePressed);
+    EXPECT_FALSE(gui::JobScope::isRunning());
 }
 
 TEST_F(ListManagerTest, TheChosenActionSetsTheOptionsPanel) {
     const std::string reference = list("reference", "a@x.com\r\nb@x.com\r\n");
     loadReference(reference);
-    child<gui::LabelButton>("wishtoseeyes")->show();
-    child<QLineEdit>("maximumemailsnumber")->setText(QStringLiteral("25"));
-    child<QCheckBox>("Check2")->setChecked(false);
+    child<gui::LabelButton>("seeSplitYesButton")->show();
+    child<QLineEdit>("maximumField")->setText(QStringLiteral("25"));
+    child<QCheckBox>("deleteDoublesOption")->setChecked(false);
 
     struct Row {
         const char* option;
@@ -428,57 +429,58 @@ TEST_F(ListManagerTest, TheChosenActionSetsTheOptionsPanel) {
         bool doubles;
         bool reference;
     };
-    const Row rows[] = {{"Option3", true, false, false, false},
-                        {"Option2", false, true, true, true},
-                        {"Option4", false, true, true, false},
-                        {"Option1", false, true, false, true}};
+    const Row rows[] = {{"splitOption", true, false, false, false},
+                        {"mergeOption", false, true, true, true},
+                        {"reformatOption", false, true, true, false},
+                        {"purgeOption", false, true, false, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.option);
         choose(row.option);
-        EXPECT_EQ(child("maximumemailslabel")->isVisible(), row.maximum);
-        EXPECT_EQ(child("maximumemailsnumber")->isVisible(), row.maximum);
-        EXPECT_EQ(child("Check1")->isVisible(), row.backup);
-        EXPECT_EQ(child("Check2")->isVisible(), row.doubles);
-        for (const char* name : {"Referencelistlist", "Label2", "Label14"}) {
+        EXPECT_EQ(child("maximumCaption")->isVisible(), row.maximum);
+        EXPECT_EQ(child("maximumField")->isVisible(), row.maximum);
+        EXPECT_EQ(child("backupOption")->isVisible(), row.backup);
+        EXPECT_EQ(child("deleteDoublesOption")->isVisible(), row.doubles);
+        for (const char* name : {"referenceList", "loadReferenceButton", "deleteReferenceButton"}) {
             EXPECT_EQ(child(name)->isEnabled(), row.reference) << name;
         }
-        for (const char* name : {"Label9", "oneperline", "use", "Combo1"}) {
+        for (const char* name :
+             {"separatorCaption", "onePerLineOption", "useSeparatorOption", "separatorList"}) {
             EXPECT_TRUE(child(name)->isVisible() && child(name)->isEnabled()) << name;
         }
         // Hidden or disabled controls keep their values; the Yes/No buttons stay.
-        EXPECT_EQ(child<QLineEdit>("maximumemailsnumber")->text(), QStringLiteral("25"));
-        EXPECT_FALSE(child<QCheckBox>("Check2")->isChecked());
-        EXPECT_EQ(shown("Referencelistlist").size(), 2u);
-        EXPECT_EQ(text("referencefilename"), q(reference));
-        EXPECT_TRUE(child("wishtoseeyes")->isVisible());
+        EXPECT_EQ(child<QLineEdit>("maximumField")->text(), QStringLiteral("25"));
+        EXPECT_FALSE(child<QCheckBox>("deleteDoublesOption")->isChecked());
+        EXPECT_EQ(shown("referenceList").size(), 2u);
+        EXPECT_EQ(text("referencePath"), q(reference));
+        EXPECT_TRUE(child("seeSplitYesButton")->isVisible());
     }
 
     // A disabled "Load reference list" ignores clicks (no dialog is asked for).
-    choose("Option4");
-    click("Label2");
-    click("Label14");
+    choose("reformatOption");
+    click("loadReferenceButton");
+    click("deleteReferenceButton");
     EXPECT_EQ(script().prompts().size(), 1u);
 
-    // Choosing a separator in the list chooses "use"; choosing "one per line" leaves the list.
-    auto* combo = child<QComboBox>("Combo1");
+    // Choosing a separator in the list chooses "useSeparatorOption"; choosing "one per line" leaves the list.
+    auto* combo = child<QComboBox>("separatorList");
     combo->setCurrentIndex(1);
     Q_EMIT combo->activated(1);
-    EXPECT_TRUE(child<QRadioButton>("use")->isChecked());
-    choose("oneperline");
+    EXPECT_TRUE(child<QRadioButton>("useSeparatorOption")->isChecked());
+    choose("onePerLineOption");
     EXPECT_EQ(combo->currentText(), QStringLiteral(","));
 }
 
 TEST_F(ListManagerTest, CommandsWithoutAnActionFileRefuse) {
-    for (const char* name : {"wishtoseeyes", "wishtoseeno"}) {
+    for (const char* name : {"seeSplitYesButton", "seeSplitNoButton"}) {
         child(name)->show();
     }
-    click("Label10"); // "Apply changes"
-    EXPECT_TRUE(child("wishtoseeyes")->isHidden());
-    EXPECT_TRUE(child("wishtoseeno")->isHidden());
-    click("Label17"); // "Unselect item(s)"
-    click("Label15"); // "Delete item(s)"
-    click("Label13"); // "Delete action list"
-    click("Label14"); // "Delete reference list"
+    click("applyButton"); // "Apply changes"
+    EXPECT_TRUE(child("seeSplitYesButton")->isHidden());
+    EXPECT_TRUE(child("seeSplitNoButton")->isHidden());
+    click("unselectButton");        // "Unselect item(s)"
+    click("deleteItemsButton");     // "Delete item(s)"
+    click("deleteActionButton");    // "Delete action list"
+    click("deleteReferenceButton"); // "Delete reference list"
     EXPECT_EQ(messages(), (std::vector<QString>{QStringLiteral("Please select an action file list to treat."),
                                                 QStringLiteral("There is no action file loaded."),
                                                 QStringLiteral("There is no action file loaded."),
@@ -492,17 +494,17 @@ TEST_F(ListManagerTest, CommandsWithoutAnActionFileRefuse) {
 
 TEST_F(ListManagerTest, UnselectAsksEvenWithNothingSelected) {
     loadAction(list("a", "c\r\nb\r\na\r\n"));
-    QListView* view = child<QListView>("Actionlistlist");
+    QListView* view = child<QListView>("actionList");
     script().answerYes();
-    click("Label17");
+    click("unselectButton");
     EXPECT_EQ(lastPrompt().text, QStringLiteral("Are you sure to unselect all item(s) of the list?"));
 
     select({0, 2});
     script().answerNo();
-    click("Label17");
+    click("unselectButton");
     EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 2);
     script().answerYes();
-    click("Label17");
+    click("unselectButton");
     EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
 }
 
@@ -526,22 +528,22 @@ TEST_F(ListManagerTest, DeleteItemsRewritesTheRestSortedInTheLayoutOfTheSeparato
         const std::string reference = list("reference" + std::to_string(n), "r\r\n");
         loadAction(path);
         loadReference(reference);
-        const QString separator = text("Label11");
+        const QString separator = text("actionSeparator");
         select(c.rows);
         script().clear();
         script().answerNo().answerYes();
-        click("Label15");
+        click("deleteItemsButton");
         EXPECT_EQ(readFile(path), c.before) << "answered No";
-        click("Label15");
+        click("deleteItemsButton");
         EXPECT_EQ(lastPrompt().text,
                   QStringLiteral("Are you sure to delete the selected %1 item(s) of the action list?")
                       .arg(c.rows.size()));
         EXPECT_TRUE(messages().empty());
         EXPECT_EQ(readFile(path), c.after);
-        EXPECT_EQ(text("entriesaction"), QStringLiteral("%1 entries in database:").arg(c.remaining));
-        EXPECT_EQ(text("Label11"), separator);
-        EXPECT_EQ(text("actionfilename"), q(path));
-        EXPECT_EQ(text("referencefilename"), q(reference));
+        EXPECT_EQ(text("actionCount"), QStringLiteral("%1 entries in database:").arg(c.remaining));
+        EXPECT_EQ(text("actionSeparator"), separator);
+        EXPECT_EQ(text("actionPath"), q(path));
+        EXPECT_EQ(text("referencePath"), q(reference));
         EXPECT_FALSE(std::filesystem::exists(folder.file("list" + std::to_string(n) + " - Extracted.bak")));
     }
 }
@@ -550,9 +552,9 @@ TEST_F(ListManagerTest, DeleteItemsChecksInOrderAndBringsTheViewerHoldingTheFile
     const std::string path = list("a", "c\r\nb\r\na\r\n");
     loadAction(path);
     script().clear();
-    click("Label15"); // nothing selected
-    child<QListView>("Actionlistlist")->selectAll();
-    click("Label15"); // everything selected
+    click("deleteItemsButton"); // nothing selected
+    child<QListView>("actionList")->selectAll();
+    click("deleteItemsButton"); // everything selected
     EXPECT_EQ(
         messages(),
         (std::vector<QString>{
@@ -564,10 +566,10 @@ TEST_F(ListManagerTest, DeleteItemsChecksInOrderAndBringsTheViewerHoldingTheFile
                                                             ListViewerWindow::EmptyListTest::Apply)
                                    .viewer;
     gui::ListViewerWindow::open(workspace); // another viewer, in front
-    child<QListView>("Actionlistlist")->clearSelection();
+    child<QListView>("actionList")->clearSelection();
     select({1});
     script().clear();
-    click("Label15");
+    click("deleteItemsButton");
     EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral(
                               "The file that you are trying to modify is open in a List Viewer.\n\n"
                               "Close the ListViewer and request the changes again.")});
@@ -581,11 +583,11 @@ TEST_F(ListManagerTest, DeleteItemsChecksInOrderAndBringsTheViewerHoldingTheFile
     std::filesystem::remove(path);
     script().clear();
     script().answerYes();
-    click("Label15");
+    click("deleteItemsButton");
     EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Cannot rewrite ") + q(path) +
                                                QStringLiteral(": the file no longer exists")});
     EXPECT_FALSE(fileExists(path));
-    EXPECT_EQ(shown("Actionlistlist").size(), 3u);
+    EXPECT_EQ(shown("actionList").size(), 3u);
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
 }
 
@@ -599,9 +601,9 @@ TEST_F(ListManagerTest, DeleteListDeletesOneSidesFileAfterTheViewerCheckAndTheQu
         const char* otherCaption;
     };
     const Case cases[] = {
-        {"Label13", "actionfilename", "Actionlistlist", "entriesaction", "Label11", "referencefilename"},
-        {"Label14", "referencefilename", "Referencelistlist", "entriesreference", "Label12",
-         "actionfilename"},
+        {"deleteActionButton", "actionPath", "actionList", "actionCount", "actionSeparator", "referencePath"},
+        {"deleteReferenceButton", "referencePath", "referenceList", "referenceCount", "referenceSeparator",
+         "actionPath"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -641,9 +643,7 @@ TEST_F(ListManagerTest, DeleteListDeletesOneSidesFileAfterTheViewerCheckAndTheQu
         EXPECT_TRUE(text(c.count).isEmpty());
         EXPECT_TRUE(text(c.separator).isEmpty());
         EXPECT_NE(text(c.otherCaption), kNoneSelected);
-        EXPECT_EQ(
-            shown(c.list == std::string("Actionlistlist") ? "Referencelistlist" : "Actionlistlist").size(),
-            2u);
+        EXPECT_EQ(shown(c.list == std::string("actionList") ? "referenceList" : "actionList").size(), 2u);
     }
 
     // A file already gone: named, the side keeps it.
@@ -652,10 +652,10 @@ TEST_F(ListManagerTest, DeleteListDeletesOneSidesFileAfterTheViewerCheckAndTheQu
     std::filesystem::remove(gone);
     script().clear();
     script().answerYes();
-    click("Label13");
+    click("deleteActionButton");
     EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Cannot delete ") + q(gone) +
                                                QStringLiteral(": the file no longer exists")});
-    EXPECT_EQ(text("actionfilename"), q(gone));
+    EXPECT_EQ(text("actionPath"), q(gone));
 }
 
 } // namespace

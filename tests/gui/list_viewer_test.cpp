@@ -39,7 +39,7 @@ protected:
     ListViewerWindow* viewerShowing(const std::string& path) {
         ListViewerWindow* viewer = openViewer();
         workspace.script().chooseFile(q(path));
-        click(viewer, "Label1");
+        click(viewer, "selectButton");
         return viewer;
     }
 
@@ -55,7 +55,7 @@ protected:
     }
 
     static QListView* listOf(ListViewerWindow* viewer) {
-        return viewer->findChild<QListView*>(QStringLiteral("ResultsText"));
+        return viewer->findChild<QListView*>(QStringLiteral("entryList"));
     }
 
     static std::vector<QString> shown(ListViewerWindow* viewer) {
@@ -88,16 +88,16 @@ TEST_F(ListViewerTest, OpensEmptyAtItsSizeAndPositions) {
     ListViewerWindow* viewer = openViewer();
     auto* window = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(viewer->objectName(), QStringLiteral("ViewResults"));
+    EXPECT_EQ(viewer->objectName(), QStringLiteral("listViewer"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("List file viewer"));
     EXPECT_EQ(window->size(), QSize(gui::twips(6810), gui::twips(4485)));
     EXPECT_EQ(window->minimumSize(), QSize(gui::twips(6810), gui::twips(4485)));
-    EXPECT_EQ(text(viewer, "OutputfileVisible"), kPlaceholder);
-    EXPECT_TRUE(text(viewer, "OutputFile").isEmpty());
-    EXPECT_TRUE(text(viewer, "entries").isEmpty());
-    EXPECT_TRUE(text(viewer, "Label2").isEmpty());
-    EXPECT_TRUE(viewer->findChild<QLabel*>(QStringLiteral("entries"))->font().underline());
-    EXPECT_TRUE(viewer->findChild<QLabel*>(QStringLiteral("Label2"))->font().underline());
+    EXPECT_EQ(text(viewer, "shownPath"), kPlaceholder);
+    EXPECT_TRUE(viewer->heldPath().isEmpty());
+    EXPECT_TRUE(text(viewer, "countLabel").isEmpty());
+    EXPECT_TRUE(text(viewer, "separatorLabel").isEmpty());
+    EXPECT_TRUE(viewer->findChild<QLabel*>(QStringLiteral("countLabel"))->font().underline());
+    EXPECT_TRUE(viewer->findChild<QLabel*>(QStringLiteral("separatorLabel"))->font().underline());
 
     struct Place {
         const char* name;
@@ -106,11 +106,11 @@ TEST_F(ListViewerTest, OpensEmptyAtItsSizeAndPositions) {
         int top;
     };
     const auto expectPlaces = [&](int w, int h) {
-        const Place places[] = {{"Label1", "Select list file", w - 1770, h - 1095},
-                                {"Label5", "Delete item(s)", 120, h - 1125},
-                                {"Label6", "Unselect item(s)", 120, h - 765},
-                                {"Label4", "Delete list file", (w - 1530) / 2, h - 765},
-                                {"Label3", "Done", w - 1770, h - 765}};
+        const Place places[] = {{"selectButton", "Select list file", w - 1770, h - 1095},
+                                {"deleteItemsButton", "Delete item(s)", 120, h - 1125},
+                                {"unselectButton", "Unselect item(s)", 120, h - 765},
+                                {"deleteFileButton", "Delete list file", (w - 1530) / 2, h - 765},
+                                {"doneButton", "Done", w - 1770, h - 765}};
         for (const Place& place : places) {
             auto* button = viewer->findChild<gui::LabelButton*>(QLatin1String(place.name));
             ASSERT_NE(button, nullptr);
@@ -118,7 +118,8 @@ TEST_F(ListViewerTest, OpensEmptyAtItsSizeAndPositions) {
             EXPECT_EQ(button->geometry(), gui::twipsRect(place.left, place.top, 1530, 255)) << place.name;
         }
         EXPECT_EQ(listOf(viewer)->geometry(), gui::twipsRect(120, 1110, w - 375, h - 2475));
-        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("Label2"))->geometry().x(), gui::twips(w - 3210));
+        EXPECT_EQ(viewer->findChild<QLabel*>(QStringLiteral("separatorLabel"))->geometry().x(),
+                  gui::twips(w - 3210));
     };
     expectPlaces(6810, 4485);
     // Grown, the list stretches and the commands follow the right and bottom edges.
@@ -158,17 +159,17 @@ TEST_F(ListViewerTest, SelectListFileShowsTheListSortedWithoutRegardToCase) {
                                            QString::fromUtf8("€@x.com"), QString::fromUtf8("éa@x.com"),
                                            QString::fromUtf8("Ét@x.com")};
     EXPECT_EQ(shown(viewer), expected);
-    EXPECT_EQ(text(viewer, "entries"), QStringLiteral("7 entries in database:"));
-    EXPECT_EQ(text(viewer, "Label2"), QStringLiteral("List separator: one per line"));
-    EXPECT_EQ(text(viewer, "OutputFile"), q(path));
-    EXPECT_EQ(text(viewer, "OutputfileVisible"), q(path));
+    EXPECT_EQ(text(viewer, "countLabel"), QStringLiteral("7 entries in database:"));
+    EXPECT_EQ(text(viewer, "separatorLabel"), QStringLiteral("List separator: one per line"));
+    EXPECT_EQ(viewer->heldPath(), q(path));
+    EXPECT_EQ(text(viewer, "shownPath"), q(path));
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
 
     // Cancelling the dialog changes nothing.
     workspace.script().cancelFile();
-    click(viewer, "Label1");
+    click(viewer, "selectButton");
     EXPECT_EQ(shown(viewer), expected);
-    EXPECT_EQ(text(viewer, "OutputFile"), q(path));
+    EXPECT_EQ(viewer->heldPath(), q(path));
 }
 
 TEST_F(ListViewerTest, RefusesAFileAlreadyShownInAViewerAndBringsThatViewerForward) {
@@ -181,18 +182,18 @@ TEST_F(ListViewerTest, RefusesAFileAlreadyShownInAViewerAndBringsThatViewerForwa
     // Its own file: refused, the list stays.
     workspace.script().clear();
     workspace.script().chooseFile(q(first));
-    click(viewer, "Label1");
+    click(viewer, "selectButton");
     ASSERT_EQ(messages(), std::vector<QString>{refusal});
     EXPECT_EQ(workspace.script().prompts().back().icon, MessageIcon::Warning);
     EXPECT_EQ(shown(viewer), (std::vector<QString>{QStringLiteral("a@x.com"), QStringLiteral("b@x.com")}));
-    EXPECT_EQ(text(viewer, "entries"), QStringLiteral("2 entries in database:"));
+    EXPECT_EQ(text(viewer, "countLabel"), QStringLiteral("2 entries in database:"));
 
     // Another viewer asking for it: refused, and the viewer showing it comes to the front.
     ListViewerWindow* other = viewerShowing(second);
     ASSERT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), other);
     workspace.script().clear();
     workspace.script().chooseFile(q(first));
-    click(other, "Label1");
+    click(other, "selectButton");
     EXPECT_EQ(messages(), std::vector<QString>{refusal});
     EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), viewer);
     EXPECT_EQ(other->heldPath(), q(second));
@@ -204,16 +205,16 @@ TEST_F(ListViewerTest, DeleteItemsRewritesTheRemainderSorted) {
     select(viewer, {1, 3}); // B and D
 
     workspace.script().answerNo();
-    click(viewer, "Label5");
+    click(viewer, "deleteItemsButton");
     EXPECT_EQ(lastPrompt(), QStringLiteral("Are you sure to delete the selected 2 item(s) of the list?"));
     EXPECT_EQ(readFile(path), "C\r\nA\r\nE\r\nB\r\nD\r\n");
 
     workspace.script().answerYes();
-    click(viewer, "Label5");
+    click(viewer, "deleteItemsButton");
     EXPECT_EQ(readFile(path), "A\r\nC\r\nE\r\n");
     EXPECT_EQ(shown(viewer),
               (std::vector<QString>{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("E")}));
-    EXPECT_EQ(text(viewer, "entries"), QStringLiteral("3 entries in database:"));
+    EXPECT_EQ(text(viewer, "countLabel"), QStringLiteral("3 entries in database:"));
     EXPECT_TRUE(listOf(viewer)->selectionModel()->selectedIndexes().isEmpty());
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
 }
@@ -236,20 +237,20 @@ TEST_F(ListViewerTest, DeleteItemsKeepsTheLayoutOfTheSeparatorLabel) {
     for (const Case& c : cases) {
         const std::string path = folder.write("list" + std::to_string(++n) + " - Extracted.txt", c.before);
         ListViewerWindow* viewer = viewerShowing(path);
-        EXPECT_EQ(text(viewer, "Label2"), c.label);
+        EXPECT_EQ(text(viewer, "separatorLabel"), c.label);
         select(viewer, {1}); // b@x.com
         workspace.script().answerYes();
-        click(viewer, "Label5");
+        click(viewer, "deleteItemsButton");
         EXPECT_EQ(readFile(path), c.after) << c.before;
-        EXPECT_EQ(text(viewer, "Label2"), c.label);
+        EXPECT_EQ(text(viewer, "separatorLabel"), c.label);
     }
 }
 
 TEST_F(ListViewerTest, CommandsCheckTheirPreconditionsInOrder) {
     ListViewerWindow* viewer = openViewer();
-    click(viewer, "Label5");
-    click(viewer, "Label6");
-    click(viewer, "Label4");
+    click(viewer, "deleteItemsButton");
+    click(viewer, "unselectButton");
+    click(viewer, "deleteFileButton");
     EXPECT_EQ(messages(),
               (std::vector<QString>{kNoFile, kNoFile,
                                     QStringLiteral("There is no selected list file to delete.")}));
@@ -260,9 +261,9 @@ TEST_F(ListViewerTest, CommandsCheckTheirPreconditionsInOrder) {
     const std::string path = folder.write("a - Extracted.txt", "b\r\na\r\nc\r\n");
     viewer = viewerShowing(path);
     workspace.script().clear();
-    click(viewer, "Label5"); // nothing selected
+    click(viewer, "deleteItemsButton"); // nothing selected
     listOf(viewer)->selectAll();
-    click(viewer, "Label5"); // everything selected
+    click(viewer, "deleteItemsButton"); // everything selected
     EXPECT_EQ(messages(),
               (std::vector<QString>{
                   QStringLiteral("You need to select at least 1 item before proceeding."),
@@ -272,10 +273,10 @@ TEST_F(ListViewerTest, CommandsCheckTheirPreconditionsInOrder) {
 
     // "Unselect item(s)": No keeps the selection, Yes clears it.
     workspace.script().answerNo().answerYes();
-    click(viewer, "Label6");
+    click(viewer, "unselectButton");
     EXPECT_EQ(listOf(viewer)->selectionModel()->selectedIndexes().size(), 3);
     EXPECT_EQ(lastPrompt(), QStringLiteral("Are you sure to unselect all item(s) of the list?"));
-    click(viewer, "Label6");
+    click(viewer, "unselectButton");
     EXPECT_TRUE(listOf(viewer)->selectionModel()->selectedIndexes().isEmpty());
 }
 
@@ -290,8 +291,8 @@ TEST_F(ListViewerTest, TwoViewersOfOneFileBlockRewriteAndDeleteUntilOneCloses) {
     select(second, {0});
     workspace.script().clear();
     for (ListViewerWindow* viewer : {first, second}) {
-        click(viewer, "Label5");
-        click(viewer, "Label4");
+        click(viewer, "deleteItemsButton");
+        click(viewer, "deleteFileButton");
     }
     const QString modify =
         QStringLiteral("The file that you are trying to modify is open in a List Viewer.\n\n"
@@ -301,12 +302,12 @@ TEST_F(ListViewerTest, TwoViewersOfOneFileBlockRewriteAndDeleteUntilOneCloses) {
     EXPECT_EQ(messages(), (std::vector<QString>{modify, remove, modify, remove}));
     EXPECT_EQ(readFile(path), "b\r\na\r\nc\r\n");
 
-    click(second, "Label3"); // "Done"
+    click(second, "doneButton"); // "Done"
     QApplication::processEvents();
     EXPECT_EQ(workspace.mdiArea()->subWindowList().size(), 1);
     workspace.script().clear();
     workspace.script().answerYes();
-    click(first, "Label5");
+    click(first, "deleteItemsButton");
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(readFile(path), "b\r\nc\r\n");
 }
@@ -321,13 +322,12 @@ TEST_F(ListViewerTest, ShownPathIsShortenedPastSeventyCharacters) {
     folder.write(seventy.substr(base.size()), "a\r\n");
     folder.write(seventyOne.substr(base.size()), "a\r\n");
 
-    EXPECT_EQ(text(viewerShowing(seventy), "OutputfileVisible"), q(seventy));
+    EXPECT_EQ(text(viewerShowing(seventy), "shownPath"), q(seventy));
     ListViewerWindow* shortened = viewerShowing(seventyOne);
-    EXPECT_EQ(text(shortened, "OutputfileVisible"), QStringLiteral("...") + q(seventyOne.substr(2)));
-    EXPECT_EQ(text(shortened, "OutputfileVisible").size(), 72);
+    EXPECT_EQ(text(shortened, "shownPath"), QStringLiteral("...") + q(seventyOne.substr(2)));
+    EXPECT_EQ(text(shortened, "shownPath").size(), 72);
     EXPECT_EQ(shortened->heldPath(), q(seventyOne));
-    EXPECT_EQ(gui::shortenedShownPath(text(shortened, "OutputfileVisible")),
-              text(shortened, "OutputfileVisible"));
+    EXPECT_EQ(gui::shortenedShownPath(text(shortened, "shownPath")), text(shortened, "shownPath"));
 }
 
 TEST_F(ListViewerTest, DeleteListFileLeavesTheNoFileState) {
@@ -335,25 +335,25 @@ TEST_F(ListViewerTest, DeleteListFileLeavesTheNoFileState) {
     ListViewerWindow* viewer = viewerShowing(path);
 
     workspace.script().answerNo();
-    click(viewer, "Label4");
+    click(viewer, "deleteFileButton");
     EXPECT_EQ(lastPrompt(),
               QStringLiteral("Are you sure you want to permanently delete this file:\n\n") + q(path));
     EXPECT_TRUE(fileExists(path));
 
     workspace.script().answerYes();
-    click(viewer, "Label4");
+    click(viewer, "deleteFileButton");
     EXPECT_FALSE(fileExists(path));
-    EXPECT_EQ(text(viewer, "OutputfileVisible"), kPlaceholder);
-    EXPECT_TRUE(text(viewer, "OutputFile").isEmpty());
-    EXPECT_TRUE(text(viewer, "entries").isEmpty());
-    EXPECT_TRUE(text(viewer, "Label2").isEmpty());
+    EXPECT_EQ(text(viewer, "shownPath"), kPlaceholder);
+    EXPECT_TRUE(viewer->heldPath().isEmpty());
+    EXPECT_TRUE(text(viewer, "countLabel").isEmpty());
+    EXPECT_TRUE(text(viewer, "separatorLabel").isEmpty());
     EXPECT_TRUE(shown(viewer).empty());
     EXPECT_EQ(gui::findOpenList(workspace, q(path), false).viewers, 0);
 
     workspace.script().clear();
-    click(viewer, "Label5");
-    click(viewer, "Label6");
-    click(viewer, "Label4");
+    click(viewer, "deleteItemsButton");
+    click(viewer, "unselectButton");
+    click(viewer, "deleteFileButton");
     EXPECT_EQ(messages(),
               (std::vector<QString>{kNoFile, kNoFile,
                                     QStringLiteral("There is no selected list file to delete.")}));
@@ -365,15 +365,15 @@ TEST_F(ListViewerTest, AnEmptyFileLeavesTheNoFileState) {
     ListViewerWindow* viewer = viewerShowing(full);
     workspace.script().clear();
     workspace.script().chooseFile(q(empty));
-    click(viewer, "Label1");
+    click(viewer, "selectButton");
     ASSERT_EQ(messages(),
               std::vector<QString>{QStringLiteral(
                   "The database selected is empty. This file has not been generated by the Orvane")});
     EXPECT_EQ(workspace.script().prompts().back().icon, MessageIcon::Warning);
-    EXPECT_EQ(text(viewer, "OutputfileVisible"), kPlaceholder);
+    EXPECT_EQ(text(viewer, "shownPath"), kPlaceholder);
     EXPECT_TRUE(viewer->heldPath().isEmpty());
     EXPECT_TRUE(shown(viewer).empty());
-    EXPECT_EQ(text(viewer, "Label2"), QStringLiteral("List separator: one per line"));
+    EXPECT_EQ(text(viewer, "separatorLabel"), QStringLiteral("List separator: one per line"));
     EXPECT_EQ(gui::findOpenList(workspace, q(full), false).viewers, 0);
 }
 
@@ -396,14 +396,14 @@ TEST_F(ListViewerTest, ThreeViewersAreIndependent) {
     select(viewers[2], {1});
 
     workspace.script().answerYes().answerYes();
-    click(viewers[1], "Label5");
-    click(viewers[2], "Label5");
+    click(viewers[1], "deleteItemsButton");
+    click(viewers[2], "deleteItemsButton");
     EXPECT_EQ(readFile(paths[0]), "a1\r\nb1\r\nc1\r\n");
     EXPECT_EQ(readFile(paths[1]), "b2\r\n");
     EXPECT_EQ(readFile(paths[2]), "a3; c3; \r\n");
-    EXPECT_EQ(text(viewers[0], "entries"), QStringLiteral("3 entries in database:"));
-    EXPECT_EQ(text(viewers[1], "entries"), QStringLiteral("1 entries in database:"));
-    EXPECT_EQ(text(viewers[2], "entries"), QStringLiteral("2 entries in database:"));
+    EXPECT_EQ(text(viewers[0], "countLabel"), QStringLiteral("3 entries in database:"));
+    EXPECT_EQ(text(viewers[1], "countLabel"), QStringLiteral("1 entries in database:"));
+    EXPECT_EQ(text(viewers[2], "countLabel"), QStringLiteral("2 entries in database:"));
 }
 
 TEST_F(ListViewerTest, FileFailuresNameThePathAndLeaveTheViewerAsItWas) {
@@ -416,7 +416,7 @@ TEST_F(ListViewerTest, FileFailuresNameThePathAndLeaveTheViewerAsItWas) {
     select(viewer, {0});
     workspace.script().clear();
     workspace.script().answerYes();
-    click(viewer, "Label5");
+    click(viewer, "deleteItemsButton");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].contains(q(path))) << messages()[0].toStdString();
     EXPECT_FALSE(fileExists(path));
@@ -425,7 +425,7 @@ TEST_F(ListViewerTest, FileFailuresNameThePathAndLeaveTheViewerAsItWas) {
     // Gone before "Delete list file": the viewer keeps its file and list.
     workspace.script().clear();
     workspace.script().answerYes();
-    click(viewer, "Label4");
+    click(viewer, "deleteFileButton");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].contains(q(path)));
     EXPECT_EQ(viewer->heldPath(), q(path));
@@ -436,7 +436,7 @@ TEST_F(ListViewerTest, FileFailuresNameThePathAndLeaveTheViewerAsItWas) {
          {folder.folder("d - Extracted.txt"), folder.file("none - Extracted.txt")}) {
         workspace.script().clear();
         workspace.script().chooseFile(q(unreadable));
-        click(viewer, "Label1");
+        click(viewer, "selectButton");
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Cannot read ") + q(unreadable)))
             << messages()[0].toStdString();
@@ -470,14 +470,14 @@ TEST_F(ListViewerTest, ListsPastSixteenBitPositionsWorkFully) {
     }
     const std::string path = folder.write("big - Extracted.txt", bytes);
     ListViewerWindow* viewer = viewerShowing(path);
-    EXPECT_EQ(text(viewer, "entries"), QStringLiteral("40000 entries in database:"));
+    EXPECT_EQ(text(viewer, "countLabel"), QStringLiteral("40000 entries in database:"));
     select(viewer, {0, 39'998});
     workspace.script().answerYes();
-    click(viewer, "Label5");
+    click(viewer, "deleteItemsButton");
     const std::string written = readFile(path);
     EXPECT_EQ(written.substr(0, 14), "u100002@x.com\r");
     EXPECT_EQ(written.substr(written.size() - 30), "u139998@x.com\r\nu140000@x.com\r\n");
-    EXPECT_EQ(text(viewer, "entries"), QStringLiteral("39998 entries in database:"));
+    EXPECT_EQ(text(viewer, "countLabel"), QStringLiteral("39998 entries in database:"));
 }
 
 TEST_F(ListViewerTest, FilledByAnotherWindow) {
@@ -490,8 +490,8 @@ TEST_F(ListViewerTest, FilledByAnotherWindow) {
     ASSERT_EQ(filled.status, LoadStatus::Loaded);
     EXPECT_FALSE(filled.emptyList);
     EXPECT_EQ(shown(filled.viewer), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(text(filled.viewer, "entries"), QStringLiteral("2 entries in database:"));
-    EXPECT_EQ(text(filled.viewer, "Label2"), QStringLiteral("List separator: semicolon"));
+    EXPECT_EQ(text(filled.viewer, "countLabel"), QStringLiteral("2 entries in database:"));
+    EXPECT_EQ(text(filled.viewer, "separatorLabel"), QStringLiteral("List separator: semicolon"));
     EXPECT_EQ(filled.viewer->heldPath(), q(path));
     EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), filled.viewer);
 
@@ -501,8 +501,8 @@ TEST_F(ListViewerTest, FilledByAnotherWindow) {
     ASSERT_EQ(filled.status, LoadStatus::Loaded);
     EXPECT_TRUE(filled.emptyList);
     EXPECT_TRUE(shown(filled.viewer).empty());
-    EXPECT_TRUE(text(filled.viewer, "entries").isEmpty());
-    EXPECT_EQ(text(filled.viewer, "Label2"), QStringLiteral("List separator: one per line"));
+    EXPECT_TRUE(text(filled.viewer, "countLabel").isEmpty());
+    EXPECT_EQ(text(filled.viewer, "separatorLabel"), QStringLiteral("List separator: one per line"));
     EXPECT_EQ(filled.viewer->heldPath(), q(empty));
 
     // A file deleted meanwhile: the viewer stays open and empty, the caller gets the reason.
@@ -511,7 +511,7 @@ TEST_F(ListViewerTest, FilledByAnotherWindow) {
                                           ListViewerWindow::EmptyListTest::Skip);
     EXPECT_EQ(filled.status, LoadStatus::CannotRead);
     ASSERT_TRUE(filled.error.has_value());
-    EXPECT_EQ(text(filled.viewer, "OutputfileVisible"), kPlaceholder);
+    EXPECT_EQ(text(filled.viewer, "shownPath"), kPlaceholder);
     EXPECT_TRUE(filled.viewer->heldPath().isEmpty());
     EXPECT_EQ(workspace.mdiArea()->subWindowList().size(), 3);
     EXPECT_TRUE(messages().empty());

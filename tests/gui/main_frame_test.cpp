@@ -6,7 +6,6 @@
 #include "gui/app/settings_saver.h"
 #include "gui/app/window_routes.h"
 #include "gui/common/busy_scope.h"
-#include "gui/common/escape_flag.h"
 #include "gui/common/label_button.h"
 #include "gui/common/twips.h"
 #include "support/gui/qt_test_text.h"
@@ -133,9 +132,7 @@ protected:
 
 TEST_F(FrameTest, FirstStartShowsOnlyTheAgreementAndStartFollowsTheBox) {
     auto frame = makeFrame();
-    gui::escapePressed = true;
     frame->start();
-    EXPECT_FALSE(gui::escapePressed);
     EXPECT_TRUE(frame->escapeWatcher().isInstalled());
     EXPECT_FALSE(frame->isVisible());
     AgreementWindow* agreement = frame->agreementWindow();

@@ -237,14 +237,14 @@ TEST_F(OpenListsTest, ViewerCommandsRefuseWhatTheManagerHolds) {
          pair("The file that you want to delete is open in the List Manager as Reference List.",
               kCloseManagerToDelete)},
     };
-    auto* view = viewer->findChild<QAbstractItemView*>(QStringLiteral("ResultsText"));
+    auto* view = viewer->findChild<QAbstractItemView*>(QStringLiteral("entryList"));
     for (const Step& step : steps) {
         manager->action = step.action;
         manager->reference = step.reference;
         workspace.script().clear();
         view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select);
-        click(viewer, "Label5");
-        click(viewer, "Label4");
+        click(viewer, "deleteItemsButton");
+        click(viewer, "deleteFileButton");
         const auto& prompts = workspace.script().prompts();
         ASSERT_EQ(prompts.size(), 2u);
         EXPECT_EQ(prompts[0].text, step.modifyRefusal);
@@ -258,7 +258,7 @@ TEST_F(OpenListsTest, ViewerCommandsRefuseWhatTheManagerHolds) {
     // Another viewer of the same file is reported before the List manager.
     viewerOf(path);
     workspace.script().clear();
-    click(viewer, "Label4");
+    click(viewer, "deleteFileButton");
     EXPECT_EQ(workspace.script().messages(),
               std::vector<QString>{
                   pair("The file that you want to delete is open in a List Viewer.", kCloseViewerToDelete)});
@@ -269,7 +269,7 @@ TEST_F(OpenListsTest, ViewerCommandsRefuseWhatTheManagerHolds) {
     const std::string other = folder.write("b - Extracted.txt", "x@y.com\r\n");
     manager->action = q(other);
     workspace.script().chooseFile(q(other));
-    click(third, "Label1");
+    click(third, "selectButton");
     EXPECT_TRUE(workspace.script().messages().empty());
     EXPECT_EQ(third->heldPath(), q(other));
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "engine/common/temporary_names.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,14 +20,117 @@ struct FileError {
     std::string describe(std::string_view what) const;
 };
 
-// Reads the whole file into `buffer` (replacing its contents, reusing its capacity).
+// The reasons given for the refusals of this file layer.
+inline constexpr std::string_view kReadOnlyReason = "cannot be written: read-only";
+inline constexpr std::string_view kNotRegularReason = "Not a regular file";
+inline constexpr std::string_view kChangedSizeReason = "the file changed size while it was read";
+
+// Bytes asked of the system by one read.
+inline constexpr std::size_t kReadChunk = std::size_t{1} << 20;
+
+// A regular file open for reading. Opening never waits: the path is opened non-blocking and checked,
+// and anything but a regular file (a named pipe, a device, a folder) is refused at once. The reads
+// then block as usual. A file that shrinks or grows while it is read is reported, never read past
+// the size it had when opened.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::optional<FileError> open(const std::string& path);
+    // The size when opened.
+    std::uint64_t size() const { return m_size; }
+    // The permission bits when opened.
+    unsigned mode() const { return m_mode; }
+    // Reads the next bytes, at most `capacity`; `got` is 0 at the end of the file.
+    std::optional<FileError> read(char* destination, std::size_t capacity, std::size_t& got);
+    // Back to the first byte; the size must be the same as when opened.
+    std::optional<FileError> rewind();
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_offset = 0;
+    unsigned m_mode = 0;
+};
+
+// Reads the whole file into `buffer` (replacing its contents, reusing its capacity): the buffer
+// holds the file's size and not a byte more.
 std::optional<FileError> readWholeFile(const std::string& path, std::string& buffer);
 
-// Writes `bytes` to a temporary file in the target's folder, flushes it to disk and renames it over
-// the target, so a failure leaves the old file whole. `syncToDisk` false skips the flush, for files
-// that replace nothing (such as the numbered files of a split).
+// The same, showing each chunk to `visit` as soon as it is read (bytes [begin, end) of the buffer,
+// which may change them in place). When `visit` returns false the read stops and `stopped` is set.
+using ChunkVisitor = std::function<bool(std::size_t begin, std::size_t end)>;
+std::optional<FileError> readWholeFile(const std::string& path, std::string& buffer,
+                                       const ChunkVisitor& visit, bool& stopped);
+
+// How a file is written.
+struct WriteOptions {
+    // Flush the file, and the folder after the rename, to disk. Off for files that replace nothing and
+    // can be written again (the numbered files of a split).
+    bool syncToDisk = true;
+    // Permission bits of the file written; none: those of the file replaced, or for a new file the
+    // usual ones (umask).
+    std::optional<unsigned> mode;
+};
+
+// Writes a file so that it is either whole or not changed at all, and so that no temporary file is
+// left behind by a kill. The bytes go to an unnamed file in the target's folder (Linux O_TMPFILE),
+// which is given the target's name when the target is new, or a hidden temporary name that is then
+// renamed over the target; the name exists only for that moment and SIGINT or SIGTERM remove it. On
+// file systems without unnamed files the temporary name exists while the file is written. A target
+// that is a symbolic link is followed: its final target is replaced and the link stays. A replaced
+// file keeps its permission bits and, where the system allows, its owner; hard links to it are not
+// kept (the name gets a new file). A target that the user may not write is refused
+// (kReadOnlyReason): for root, who may write anything, a file with no write permission bit at all.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    // Abandons a file not committed: the target stays as it was and nothing named is left.
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    std::optional<FileError> open(const std::string& path, const WriteOptions& options = {});
+    std::optional<FileError> write(std::string_view bytes);
+    // Puts the file in place of the target.
+    std::optional<FileError> commit();
+
+private:
+    std::optional<FileError> fail(int error);
+    void abandon();
+
+    std::string m_path;   // as the caller named it (for messages)
+    std::string m_target; // links followed
+    std::string m_folder;
+    std::string m_temporary; // the temporary name while it exists
+    std::optional<PendingTemporaryName> m_pending;
+    WriteOptions m_options;
+    int m_fd = -1;
+    bool m_unnamed = false;
+    bool m_replaces = false;
+};
+
+// Writes `bytes` as the whole new content of `path` (see AtomicFileWriter).
 std::optional<FileError> writeFileAtomically(const std::string& path, std::string_view bytes,
                                              bool syncToDisk = true);
+std::optional<FileError> writeFileAtomically(const std::string& path, std::string_view bytes,
+                                             const WriteOptions& options);
+
+// Copies `source` byte for byte over `target` (see AtomicFileWriter); the copy gets the source's
+// permission bits. The error names the file it concerns (the source when it could not be read).
+std::optional<FileError> copyFileAtomically(const std::string& source, const std::string& target);
+
+// Refuses a file that exists and that the user may not write (kReadOnlyReason), or that is no regular
+// file. Nothing when it may be written or does not exist.
+std::optional<FileError> checkWritable(const std::string& path);
+
+// True when `a` and `b` name the same existing file (links followed), or, when either does not
+// exist, the same path once made absolute and normal.
+bool isSameFile(const std::string& a, const std::string& b);
 
 // True when a regular file (or a link to one) exists at `path`.
 bool isRegularFile(const std::string& path);

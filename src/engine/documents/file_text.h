@@ -19,7 +19,10 @@ struct TextOptions {
 };
 
 // One text to scan: the file's own text (empty member), or the text of one member of an archive or
-// document, named by its path inside the file ("mail/inbox.txt", "inner.zip/notes.txt").
+// document, named by its path inside the file ("mail/inbox.txt", "inner.zip/notes.txt"). One member
+// may come in several pieces with the same name, each scanned on its own: an office document gives
+// one piece per XML part, a PDF one per page, and a text member bigger than 8 MiB comes in pieces of
+// about that size cut at line ends. A bare compressed stream (a .gz holding no archive) adds no name.
 struct TextPiece {
     std::string_view member;
     std::string_view text;
@@ -66,11 +69,13 @@ public:
 
     // Hands the texts of one file, whose bytes are `bytes`, to `sink` in order (archive order, page
     // order). Recognises formats by content (magic bytes), not by name. Texts handed over are valid
-    // only during the sink call.
+    // only during the sink call. Archives nested deeper than kMaxNestingDepth are passed over.
     FileTextResult read(std::string_view bytes, const TextPieceSink& sink);
 
-private:
+    // The buffers reused across files (defined with the reader).
     struct State;
+
+private:
     TextOptions m_options;
     std::unique_ptr<State> m_state;
 };

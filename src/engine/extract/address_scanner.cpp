@@ -30,6 +30,17 @@ inline bool isAddressCharacter(char c) {
     return kAddressCharacter[static_cast<unsigned char>(c)];
 }
 
+// The left walk also takes "+".
+constexpr std::array<bool, 256> kLeftCharacter = [] {
+    std::array<bool, 256> table = kAddressCharacter;
+    table['+'] = true;
+    return table;
+}();
+
+inline bool isLeftCharacter(char c) {
+    return kLeftCharacter[static_cast<unsigned char>(c)];
+}
+
 // Header tokens that end exactly at a candidate's left delimiter. The longer header phrases are held
 // as their last 13 characters, so one 13-character window covers all of them.
 constexpr std::string_view kLongMarkers[] = {
@@ -79,18 +90,25 @@ bool isTrimCharacter(char c) {
 
 } // namespace
 
-ScanResult scanText(std::string_view text, AddressTable& table, const StepHook& hook) {
-    if (hook && !hook(0)) {
-        return ScanResult::Stopped;
-    }
-    const char* data = text.data();
-    const std::size_t size = text.size();
-    std::size_t chunkStart = 0;
-    while (chunkStart < size) {
-        const std::size_t chunkEnd = std::min(size, chunkStart + kScanStepStride);
-        std::size_t from = chunkStart;
-        while (from < chunkEnd) {
-            const void* hit = std::memchr(data + from, '@', chunkEnd - from);
+namespace {
+
+// Examines the "@"s at positions [from, to) of `window.text`, in order, with the step hook called at
+// every multiple of kScanStepStride of source position passed. Sets `resumeAt` to the first "@" left
+// for the next block (its right walk reaches the end of text that does not end the source), else to
+// `to`.
+ScanResult scanAtSigns(const ScanWindow& window, std::size_t to, AddressTable& table, const StepHook& hook,
+                       std::size_t& resumeAt) {
+    const char* data = window.text.data();
+    const std::size_t size = window.text.size();
+    std::size_t pos = window.from;
+    resumeAt = to;
+    while (pos < to) {
+        const std::uint64_t source = window.offset + pos;
+        const std::size_t stop =
+            std::min<std::uint64_t>(to, (source / kScanStepStride + 1) * kScanStepStride - window.offset);
+        std::size_t from = pos;
+        while (from < stop) {
+            const void* hit = std::memchr(data + from, '@', stop - from);
             if (hit == nullptr) {
                 break;
             }
@@ -98,14 +116,25 @@ ScanResult scanText(std::string_view text, AddressTable& table, const StepHook& 
             from = at + 1;
 
             // Every "@" is itself a delimiter, so the walks of neighbouring "@"s never overlap more
-            // than the characters between them: the scan stays linear in the text.
+            // than the characters between them: the scan stays linear in the text. A "+" directly
+            // left of the "@" ends the left walk at once; elsewhere it is taken, but a candidate never
+            // begins with one.
             std::size_t first = at; // first character of the candidate
-            while (first > 0 && isAddressCharacter(data[first - 1])) {
-                --first;
+            if (first > 0 && data[first - 1] != '+') {
+                while (first > 0 && isLeftCharacter(data[first - 1])) {
+                    --first;
+                }
+                while (data[first] == '+') {
+                    ++first;
+                }
             }
             std::size_t end = at + 1; // one past the last character
             while (end < size && isAddressCharacter(data[end])) {
                 ++end;
+            }
+            if (end == size && !window.endsSource) {
+                resumeAt = at;
+                return ScanResult::Completed;
             }
             const std::size_t length = end - first;
             if (length < 5 || first == at || end == at + 1 || data[at + 1] == '.') {
@@ -113,23 +142,60 @@ ScanResult scanText(std::string_view text, AddressTable& table, const StepHook& 
             }
             // Marker test: only with a right delimiter and a left delimiter that has at least twelve
             // characters before it.
-            if (end < size && first >= kLongMarkerLength && isMarked(data, first - 1)) {
+            if (end < size && window.offset + first >= kLongMarkerLength && isMarked(data, first - 1)) {
                 continue;
             }
             if (table.full()) {
                 return ScanResult::TableFull;
             }
-            table.appendLowered(text.substr(first, length));
+            table.appendLowered(window.text.substr(first, length));
         }
-        chunkStart = chunkEnd;
-        if (hook && !hook(chunkEnd)) {
+        pos = stop;
+        if ((window.offset + pos) % kScanStepStride == 0 && hook && !hook(window.offset + pos)) {
             return ScanResult::Stopped;
         }
     }
-    if (size == 0 && hook && !hook(1)) {
+    return ScanResult::Completed;
+}
+
+} // namespace
+
+ScanResult scanText(std::string_view text, AddressTable& table, const StepHook& hook) {
+    if (hook && !hook(0)) {
         return ScanResult::Stopped;
     }
+    std::size_t resumeAt = 0;
+    const ScanResult result = scanAtSigns(ScanWindow{text, 0, 0, true}, text.size(), table, hook, resumeAt);
+    if (result != ScanResult::Completed) {
+        return result;
+    }
+    // The last call: the length, unless the stride call gave it already (1 for an empty text).
+    if (text.size() % kScanStepStride != 0 || text.empty()) {
+        if (hook && !hook(std::max<std::size_t>(text.size(), 1))) {
+            return ScanResult::Stopped;
+        }
+    }
     return ScanResult::Completed;
+}
+
+BlockScan scanBlock(const ScanWindow& window, AddressTable& table, const StepHook& hook) {
+    BlockScan scan;
+    scan.result = scanAtSigns(window, window.text.size(), table, hook, scan.resumeAt);
+    return scan;
+}
+
+std::size_t carryStart(std::string_view text, std::size_t resumeAt) {
+    // Back over the run the next block's "@"s may still walk into (or the left walk of the "@" left
+    // over), then the characters the marker test reads before it.
+    std::size_t start = resumeAt;
+    while (start > 0 && isLeftCharacter(text[start - 1])) {
+        --start;
+    }
+    return start > kLongMarkerLength ? start - kLongMarkerLength : 0;
+}
+
+bool isCutCharacter(char c) {
+    return !isLeftCharacter(c) && c != '@';
 }
 
 void reformatAddresses(AddressTable& table) {

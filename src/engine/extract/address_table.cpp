@@ -12,12 +12,39 @@ void AddressTable::appendLowered(std::string_view text) {
         *out++ = lowerCp1252(c);
     }
     m_entries.push_back(Span{offset, text.size()});
+    if (m_tracking) {
+        m_origins.push_back(m_origin);
+    }
 }
 
 void AddressTable::append(std::string_view text) {
     const std::size_t offset = m_arena.size();
     m_arena.append(text);
     m_entries.push_back(Span{offset, text.size()});
+    if (m_tracking) {
+        m_origins.push_back(m_origin);
+    }
+}
+
+void AddressTable::appendTable(const AddressTable& other, std::uint32_t originBase) {
+    const std::uint64_t shift = m_arena.size();
+    m_arena.append(other.m_arena);
+    m_entries.reserve(m_entries.size() + other.m_entries.size());
+    for (const Span& span : other.m_entries) {
+        m_entries.push_back(span.length == kRemoved ? span : Span{span.offset + shift, span.length});
+    }
+    if (m_tracking) {
+        for (std::size_t i = 0; i < other.m_entries.size(); ++i) {
+            m_origins.push_back(originBase + (other.m_tracking ? other.m_origins[i] : 0));
+        }
+    }
+}
+
+void AddressTable::clear() {
+    m_arena.clear();
+    m_entries.clear();
+    m_origins.clear();
+    m_origin = 0;
 }
 
 std::size_t AddressTable::survivorCount() const {

@@ -58,6 +58,31 @@ public:
 
     void reserveBytes(std::size_t bytes) { m_arena.reserve(bytes); }
 
+    // Where entries came from, kept only once tracking is on: every entry appended is stamped with
+    // the current origin (an index into the caller's list of sources).
+    void trackOrigins() { m_tracking = true; }
+    void setOrigin(std::uint32_t origin) { m_origin = origin; }
+    std::uint32_t origin(std::size_t index) const { return m_origins[index]; }
+
+    // Appends every entry of `other` in its order (removed ones as removed), its origins shifted by
+    // `originBase`. The caller checks the capacity first.
+    void appendTable(const AddressTable& other, std::uint32_t originBase);
+    // The table as it stands, to go back to when a source is skipped after some of its entries.
+    struct Mark {
+        std::size_t entries = 0;
+        std::size_t bytes = 0;
+    };
+    Mark mark() const { return Mark{m_entries.size(), m_arena.size()}; }
+    void rollBack(const Mark& mark) {
+        m_entries.resize(mark.entries);
+        m_arena.resize(mark.bytes);
+        if (m_tracking) {
+            m_origins.resize(mark.entries);
+        }
+    }
+    // Forgets every entry, keeping the memory for the next use.
+    void clear();
+
 private:
     static constexpr std::uint64_t kRemoved = ~std::uint64_t{0};
 
@@ -69,6 +94,9 @@ private:
     std::size_t m_capacity;
     std::string m_arena;
     std::vector<Span> m_entries;
+    bool m_tracking = false;
+    std::uint32_t m_origin = 0;
+    std::vector<std::uint32_t> m_origins;
 };
 
 } // namespace orvane

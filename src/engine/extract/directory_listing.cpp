@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace orvane {
 
@@ -49,9 +50,22 @@ bool directoryOrderLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-std::optional<FileError> listFolderFiles(const std::string& folder, std::size_t limit, FolderFiles& files) {
-    files.names.clear();
-    files.truncated = false;
+namespace {
+
+// What one folder holds: its regular files (with sizes) and, when asked, its subfolders.
+struct FolderEntries {
+    std::vector<std::pair<std::string, std::uint64_t>> files;
+    std::vector<std::string> folders;
+    bool truncated = false;
+};
+
+bool nameLess(const std::string& a, const std::string& b) {
+    return directoryOrderLess(a, b);
+}
+
+// Reads `folder`; keeps at most `limit` files (sizes only when `withSizes`).
+std::optional<FileError> readFolder(const std::string& folder, std::size_t limit, bool withSizes,
+                                    bool withFolders, FolderEntries& entries) {
     DirectoryHandle dir(::opendir(folder.c_str()));
     if (dir.get() == nullptr) {
         return FileError{folder, std::strerror(errno)};
@@ -67,27 +81,103 @@ std::optional<FileError> listFolderFiles(const std::string& folder, std::size_t 
             break;
         }
         const std::string_view name(entry->d_name);
-        if (name == "." || name == "..") {
+        if (name == "." || name == ".." || name.starts_with(kTemporaryPrefix)) {
             continue;
         }
+        struct stat info {};
+        bool known = false;
         bool regular = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            // Follow a link: a link to a regular file is taken as that file.
-            struct stat info {};
-            regular = ::fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            // Not said by the listing: look without following a link first.
+            known = ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            regular = known && S_ISREG(info.st_mode);
+            isFolder = known && S_ISDIR(info.st_mode);
+            known = known && !S_ISLNK(info.st_mode);
+        }
+        if (entry->d_type == DT_LNK || (entry->d_type == DT_UNKNOWN && !known)) {
+            // A link to a regular file is taken as that file; a link to a folder is not followed.
+            known = ::fstatat(dirFd, entry->d_name, &info, 0) == 0;
+            regular = known && S_ISREG(info.st_mode);
+            isFolder = false;
+        }
+        if (isFolder && withFolders) {
+            entries.folders.emplace_back(name);
         }
         if (!regular) {
             continue;
         }
-        if (files.names.size() == limit) {
-            files.truncated = true;
+        if (entries.files.size() == limit) {
+            entries.truncated = true;
             break;
         }
-        files.names.emplace_back(name);
+        std::uint64_t size = 0;
+        if (withSizes) {
+            if (!known && ::fstatat(dirFd, entry->d_name, &info, 0) != 0) {
+                info.st_size = 0; // vanished since the listing: reading it will say so
+            }
+            size = static_cast<std::uint64_t>(info.st_size);
+        }
+        entries.files.emplace_back(std::string(name), size);
     }
-    std::sort(files.names.begin(), files.names.end(),
-              [](const std::string& a, const std::string& b) { return directoryOrderLess(a, b); });
+    std::sort(entries.files.begin(), entries.files.end(),
+              [](const auto& a, const auto& b) { return nameLess(a.first, b.first); });
+    std::sort(entries.folders.begin(), entries.folders.end(), nameLess);
     return std::nullopt;
+}
+
+// One level of listSourceFiles(): `relative` is "" or "sub/dir/".
+std::optional<FileError> listLevel(const std::string& prefix, const std::string& relative, bool subfolders,
+                                   bool skipUnreadable, std::size_t limit, SourceFiles& files) {
+    FolderEntries entries;
+    const std::size_t room = limit - files.names.size();
+    if (auto error = readFolder(prefix + relative, room, true, subfolders, entries)) {
+        if (relative.empty() || !skipUnreadable) {
+            return error;
+        }
+        files.skipped.push_back(FileError{relative.substr(0, relative.size() - 1), error->reason});
+        return std::nullopt;
+    }
+    for (auto& [name, size] : entries.files) {
+        files.names.push_back(relative + name);
+        files.sizes.push_back(size);
+    }
+    if (entries.truncated) {
+        files.truncated = true;
+        return std::nullopt;
+    }
+    for (const std::string& folder : entries.folders) {
+        if (auto error =
+                listLevel(prefix, relative + folder + "/", subfolders, skipUnreadable, limit, files)) {
+            return error;
+        }
+        if (files.truncated) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FileError> listFolderFiles(const std::string& folder, std::size_t limit, FolderFiles& files) {
+    files.names.clear();
+    FolderEntries entries;
+    if (auto error = readFolder(folder, limit, false, false, entries)) {
+        files.truncated = false;
+        return error;
+    }
+    files.truncated = entries.truncated;
+    for (auto& entry : entries.files) {
+        files.names.push_back(std::move(entry.first));
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> listSourceFiles(const std::string& prefix, bool subfolders, bool skipUnreadable,
+                                         std::size_t limit, SourceFiles& files) {
+    files = SourceFiles{};
+    return listLevel(prefix, "", subfolders, skipUnreadable, limit, files);
 }
 
 } // namespace orvane

@@ -55,15 +55,15 @@ std::string extractionOutputPath(ExtractionMode mode, std::string_view selection
 struct ReadingOptions {
     bool includeSubfolders = false; // directory mode: each folder's files, then its subfolders, depth first
     bool readDocuments = false;     // the text inside office documents, archives and PDF files
-    bool decodeText = false;        // UTF-16, mail transfer encodings, HTML and percent references, [at]/[dot]
-    bool skipUnreadable = false;    // a file that cannot be read is skipped and named, not the end of the job
+    bool decodeText = false;     // UTF-16, mail transfer encodings, HTML and percent references, [at]/[dot]
+    bool skipUnreadable = false; // a file that cannot be read is skipped and named, not the end of the job
 };
 
 // Where each kept address was first found, for `orvane-cli extract --sources`.
 struct AddressSource {
-    std::string address;   // as written to the list
-    std::string firstFile; // relative to the chosen folder (the file's name in single-file mode);
-                           // "archive.zip/member.txt" inside archives
+    std::string address;     // as written to the list
+    std::string firstFile;   // relative to the chosen folder (the file's name in single-file mode);
+                             // "archive.zip/member.txt" inside archives
     std::uint64_t count = 0; // how many times it was found in all files
 };
 
@@ -114,12 +114,12 @@ struct StageInfo {
     // Preloading, Scanning: the file's name in directory mode (its path relative to the chosen folder
     // with subfolders), its full path in single-file mode.
     std::string_view fileName;
-    // The whole job by bytes: the sizes of the files read so far and of all files taken (as listed).
-    std::uint64_t jobBytesDone = 0;
-    std::uint64_t jobBytesTotal = 0;
     // The bars' n or c: Scanning: the text's length, or 1 when empty. TestingDomains, DeletingDoubles:
     // the table's count c, or 1 when empty. Other stages: 1.
     std::uint64_t total = 1;
+    // The whole job by bytes: the sizes of the files read so far and of all files taken (as listed).
+    std::uint64_t jobBytesDone = 0;
+    std::uint64_t jobBytesTotal = 0;
 };
 
 // What the job asks and tells while it runs. All calls come from the calling thread, inside

@@ -163,6 +163,11 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
                       "Cannot save the action list file");
     }
 
+    // A list the user may not write is refused before its backup is made: nothing changes.
+    if (auto error = checkWritable(m_actionPath)) {
+        return failed(*error, "Cannot save the action list file");
+    }
+
     ListOperationResult result;
     m_observer.stageStarted(ListOperationStage::BackingUp, 0);
     const std::string backup = backupPath(m_actionPath);
@@ -172,12 +177,10 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
             return failed(FileError{m_actionPath, "the name is too short to name a backup file beside it"},
                           "Cannot back up the action list file");
         }
-        std::string original;
-        if (const auto error = readWholeFile(m_actionPath, original)) {
-            return failed(*error, "Cannot back up the action list file");
-        }
-        if (const auto error = writeFileAtomically(backup, original)) {
-            return failed(*error, "Cannot write the backup file");
+        // A byte copy with the list's own permission bits (a private list keeps a private backup).
+        if (const auto error = copyFileAtomically(m_actionPath, backup)) {
+            return failed(*error, error->path == m_actionPath ? "Cannot back up the action list file"
+                                                              : "Cannot write the backup file");
         }
         result.backupPath = backup;
     }
@@ -192,6 +195,14 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
     result.message = listtext::closingText(m_operation);
     result.reloaded = std::move(saved);
     return result;
+}
+
+std::optional<ListOperationResult> ListOperationFrame::refuseReadOnlyAction() {
+    const auto error = checkWritable(m_actionPath);
+    if (error && error->reason == kReadOnlyReason) {
+        return failed(*error, "Cannot save the action list file");
+    }
+    return std::nullopt;
 }
 
 ListOperationResult ListOperationFrame::refused(std::string_view message) {

@@ -53,6 +53,9 @@ public:
     // (atomically), and the saved list as loaded back. The table is released on the way.
     ListOperationResult saveAndReload(EntryTable table);
 
+    // A failure when the action list exists and the user may not write it: refused before any work.
+    std::optional<ListOperationResult> refuseReadOnlyAction();
+
     // The ways out.
     ListOperationResult refused(std::string_view message);
     ListOperationResult failed(const FileError& error, std::string_view what);

@@ -29,6 +29,9 @@ namespace listtext {
 inline constexpr std::string_view kSelectReferenceList = "Please select a reference file list.";
 inline constexpr std::string_view kSeparateFiles =
     "The action file list and the reference file list have to be two separate files.";
+inline constexpr std::string_view kReferenceIsBackup =
+    "The reference file list is the backup file of the action file list: the backup would overwrite it.\n\n"
+    "Choose another reference file list, or do not back up the action list.";
 inline constexpr std::string_view kSelectMaximum =
     "Please select how many maximum e-mails per list you desire.";
 inline constexpr std::string_view kMaximumNotWhole =

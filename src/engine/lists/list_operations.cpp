@@ -17,12 +17,16 @@ bool ListOperationObserver::confirmOverwrite(std::string_view) {
 }
 
 std::optional<std::string_view> checkReferenceChoice(std::string_view actionPath,
-                                                     std::string_view referencePath) {
+                                                     std::string_view referencePath, bool backup) {
     if (referencePath.empty()) {
         return listtext::kSelectReferenceList;
     }
     if (referencePath == actionPath) {
         return listtext::kSeparateFiles;
+    }
+    const std::string backupFile = backupPath(actionPath);
+    if (backup && backupFile != actionPath && isSameFile(backupFile, std::string(referencePath))) {
+        return listtext::kReferenceIsBackup;
     }
     return std::nullopt;
 }

@@ -72,9 +72,11 @@ struct ListOperationResult {
 };
 
 // Checks of the inputs, made before the window asks for confirmation; the operations check again.
-// An empty reference path means that no reference list is chosen. Nothing when the choice is good.
+// An empty reference path means that no reference list is chosen. With `backup` on, a reference list
+// that is the action list's backup file (however the two are spelled, links followed) is refused:
+// the backup would overwrite it. Nothing when the choice is good.
 std::optional<std::string_view> checkReferenceChoice(std::string_view actionPath,
-                                                     std::string_view referencePath);
+                                                     std::string_view referencePath, bool backup = true);
 // The split's maximum number of entries per file: digits only, at least 1.
 struct MaximumPerList {
     std::size_t value = 0; // valid when `refusal` is empty

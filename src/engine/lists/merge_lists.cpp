@@ -5,8 +5,11 @@ namespace orvane {
 ListOperationResult mergeLists(const std::string& actionPath, const std::string& referencePath,
                                const ListOperationOptions& options, ListOperationObserver& observer) {
     ListOperationFrame frame(ListOperation::Merge, actionPath, options, observer);
-    if (const auto refusal = checkReferenceChoice(actionPath, referencePath)) {
+    if (const auto refusal = checkReferenceChoice(actionPath, referencePath, options.backup)) {
         return frame.refused(*refusal);
+    }
+    if (auto readOnly = frame.refuseReadOnlyAction()) {
+        return std::move(*readOnly);
     }
     auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");
     if (!action) {

@@ -42,8 +42,11 @@ bool markReferenced(const std::string& referencePath, EntryTable& table, ListOpe
 ListOperationResult purgeReferenced(const std::string& actionPath, const std::string& referencePath,
                                     const ListOperationOptions& options, ListOperationObserver& observer) {
     ListOperationFrame frame(ListOperation::Purge, actionPath, options, observer);
-    if (const auto refusal = checkReferenceChoice(actionPath, referencePath)) {
+    if (const auto refusal = checkReferenceChoice(actionPath, referencePath, options.backup)) {
         return frame.refused(*refusal);
+    }
+    if (auto readOnly = frame.refuseReadOnlyAction()) {
+        return std::move(*readOnly);
     }
 
     auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");

@@ -5,6 +5,9 @@ namespace orvane {
 ListOperationResult reformatActionList(const std::string& actionPath, const ListOperationOptions& options,
                                        ListOperationObserver& observer) {
     ListOperationFrame frame(ListOperation::Reformat, actionPath, options, observer);
+    if (auto readOnly = frame.refuseReadOnlyAction()) {
+        return std::move(*readOnly);
+    }
     auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");
     if (!action) {
         return frame.stopped();

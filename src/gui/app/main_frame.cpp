@@ -12,7 +12,6 @@
 #include "gui/app/qt_desktop_opener.h"
 #include "gui/app/reading_options_store.h"
 #include "gui/app/settings_saver.h"
-#include "gui/common/escape_flag.h"
 #include "gui/common/qt_prompter.h"
 #include "gui/common/twips.h"
 
@@ -182,7 +181,6 @@ void MainFrame::route(const WindowOpeners::Opener& opener) {
 }
 
 void MainFrame::start() {
-    escapePressed = false;
     m_escapeWatcher.install();
     if (FirstRunMarker(*m_services.settings).isSet()) {
         showAtRememberedPlace();

@@ -7,12 +7,27 @@
 
 namespace orvane::gui {
 
-BusyScope::BusyScope(Workspace& workspace) : m_workspace(workspace) {
-    m_workspace.setStatusText(QStringLiteral("Working..."));
+namespace {
+
+QString workingText() {
+    return QStringLiteral("Working...");
+}
+
+} // namespace
+
+BusyScope::BusyScope(Workspace& workspace)
+    : m_workspace(workspace), m_outermost(workspace.statusText() != workingText()) {
+    if (!m_outermost) {
+        return;
+    }
+    m_workspace.setStatusText(workingText());
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 BusyScope::~BusyScope() {
+    if (!m_outermost) {
+        return;
+    }
     QApplication::restoreOverrideCursor();
     m_workspace.setStatusText(QStringLiteral("Idle."));
 }

@@ -7,7 +7,8 @@ namespace orvane::gui {
 class Workspace;
 
 // "Working..." in the frame's status bar and the wait cursor for as long as the scope lives;
-// "Idle." and the normal cursor on every path out.
+// "Idle." and the normal cursor on every path out. A scope inside another (the frame already says
+// "Working...") changes nothing: the outer one decides when the frame is idle again.
 class BusyScope final {
 public:
     explicit BusyScope(Workspace& workspace);
@@ -16,6 +17,7 @@ public:
 
 private:
     Workspace& m_workspace;
+    bool m_outermost = false;
 };
 
 } // namespace orvane::gui

@@ -4,10 +4,11 @@
 
 namespace orvane::gui {
 
-// Watches the keyboard for the whole application and sets `escapePressed` on a key-down of Escape,
-// on its auto-repeats, and on any key pressed while Escape is held down. It is an event filter on the
-// QApplication, so it sees key events before any widget does, also while the frame is disabled
-// during a job. It never consumes an event: Escape still closes dialogs and message boxes.
+// Watches the keyboard for the whole application and reports a key-down of Escape, and its
+// auto-repeats, to the job that runs (JobScope::active()). While no job runs it reports nothing, and
+// it keeps no state of its own, so no key can be held over from one job to the next. It is an event filter on
+// the QApplication, so it sees key events before any widget does, also while the frame is disabled during a
+// job. It never consumes an event: Escape still closes dialogs and message boxes.
 class EscapeWatcher final : public QObject {
     Q_OBJECT
 
@@ -17,7 +18,7 @@ public:
     Q_DISABLE_COPY_MOVE(EscapeWatcher)
 
     void install(); // starts watching (no effect when already watching)
-    void remove();  // stops watching; the flag is left as it is
+    void remove();  // stops watching
     bool isInstalled() const { return m_installed; }
 
 protected:
@@ -25,7 +26,6 @@ protected:
 
 private:
     bool m_installed = false;
-    bool m_escapeHeld = false;
 };
 
 } // namespace orvane::gui

@@ -1,21 +1,87 @@
 #include "gui/common/job_scope.h"
 
-#include "gui/common/escape_flag.h"
 #include "gui/common/prompter.h"
 #include "gui/common/workspace.h"
 
 #include <QApplication>
 #include <QCursor>
 
+#include <exception>
+#include <new>
+
 namespace orvane::gui {
 
-JobScope::JobScope(Workspace& workspace, QWidget* escapeHint)
-    : m_workspace(workspace), m_hint(escapeHint), m_frame(workspace.frameWindow()),
-      m_focus(QApplication::focusWidget()) {
-    escapePressed = false;
+namespace {
+
+// The running job, for the Escape watcher and for refusing a second job. Everything runs on the
+// user-interface thread.
+JobScope* runningJob = nullptr;
+
+JobScope::HintSwitch switchFor(QWidget* hint) {
+    if (hint == nullptr) {
+        return {};
+    }
+    return [hint = QPointer<QWidget>(hint)](bool shown) {
+        if (!hint) {
+            return;
+        }
+        hint->setVisible(shown);
+        if (shown) {
+            hint->repaint();
+        }
+    };
+}
+
+QString defaultFailureText(const QString& reason) {
+    return QStringLiteral("The job stopped: ") + reason + QLatin1Char('.');
+}
+
+} // namespace
+
+JobScope::JobScope(Workspace& workspace, QWidget* escapeHint, Start start)
+    : JobScope(workspace, switchFor(escapeHint), start) {}
+
+JobScope::JobScope(Workspace& workspace, HintSwitch escapeHint, Start start)
+    : m_workspace(workspace), m_hint(std::move(escapeHint)), m_frame(workspace.frameWindow()),
+      m_outer(runningJob) {
+    m_busyStatus.emplace(workspace);
+    runningJob = this;
+    if (start == Start::Now) {
+        begin();
+    }
+}
+
+JobScope::~JobScope() {
+    end();
+    m_busyStatus.reset();
+    if (runningJob == this) {
+        runningJob = m_outer;
+    }
+}
+
+JobScope* JobScope::active() {
+    return runningJob;
+}
+
+bool JobScope::run(Workspace& workspace, QWidget* escapeHint, const Job& job, Start start,
+                   const FailureText& failureText) {
+    if (isRunning()) {
+        return false;
+    }
+    JobScope scope(workspace, escapeHint, start);
+    scope.guard([&] { job(scope); }, failureText);
+    return true;
+}
+
+void JobScope::begin() {
+    if (m_begun || !m_busy) {
+        return;
+    }
+    m_begun = true;
+    m_escapePressed = false;
+    m_focus = QApplication::focusWidget();
     if (m_hint) {
-        m_hint->show();
-        m_hint->repaint();
+        m_hint(true);
     }
     if (m_frame) {
         m_frame->setEnabled(false);
@@ -24,21 +90,17 @@ JobScope::JobScope(Workspace& workspace, QWidget* escapeHint)
     m_sinceYield.start();
 }
 
-JobScope::~JobScope() {
-    end();
-}
-
 bool JobScope::poll() {
-    if (m_sinceYield.hasExpired(kYieldIntervalMs)) {
+    if (m_sinceYield.isValid() && m_sinceYield.hasExpired(kYieldIntervalMs)) {
         QCoreApplication::processEvents();
         m_sinceYield.restart();
     }
-    return escapePressed;
+    return m_escapePressed;
 }
 
 void JobScope::reportCancel() {
     m_workspace.prompter().message(QStringLiteral("Canceled by user."), MessageIcon::Warning);
-    escapePressed = false;
+    m_escapePressed = false;
 }
 
 void JobScope::end() {
@@ -46,17 +108,39 @@ void JobScope::end() {
         return;
     }
     m_busy = false;
+    if (!m_begun) {
+        return;
+    }
     QApplication::restoreOverrideCursor();
     if (m_frame) {
         m_frame->setEnabled(true);
     }
     if (m_hint) {
-        m_hint->hide();
+        m_hint(false);
     }
     // Disabling the frame took the keyboard focus away; give it back to where the user left it.
     if (m_focus && m_focus->isEnabled() && m_focus->isVisible()) {
         m_focus->setFocus();
     }
+}
+
+bool JobScope::guard(const std::function<void()>& work, const FailureText& failureText) {
+    QString reason;
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("there is not enough memory");
+    } catch (const std::exception& error) {
+        reason = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        reason = QStringLiteral("an unexpected error occurred");
+    }
+    // The pointer and the frame come back before the message.
+    end();
+    const QString text = failureText ? failureText(reason) : defaultFailureText(reason);
+    m_workspace.prompter().message(text, MessageIcon::Warning);
+    return false;
 }
 
 StepHook JobScope::stepHook(std::function<void(std::uint64_t done)> progress) {

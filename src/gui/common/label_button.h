@@ -5,7 +5,9 @@
 namespace orvane::gui {
 
 // A label drawn as a flat button: grey background, white centred caption, single border, pointing
-// hand. It reacts to a left click only; while disabled it shows greyed text and ignores clicks.
+// hand. It reacts to a left click, and like any button to Space and Enter when it has the keyboard
+// focus (Tab reaches it; a dotted frame inside the border shows the focus). Screen readers are told it
+// is a button named by its caption. While disabled it shows greyed text and ignores clicks and keys.
 class LabelButton final : public QLabel {
     Q_OBJECT
 
@@ -22,6 +24,8 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -1,16 +1,11 @@
 #include "gui/extract/extraction_run.h"
 
-#include "gui/common/busy_scope.h"
 #include "gui/common/prompter.h"
 #include "gui/common/workspace.h"
-#include "gui/extract/extraction_window.h"
-#include "gui/extract/scaled_progress_bar.h"
+#include "gui/extract/extraction_view.h"
 #include "gui/lists/list_text.h"
 
-#include <QApplication>
-#include <QLabel>
-
-#include <new>
+#include <QString>
 
 namespace orvane::gui {
 
@@ -60,8 +55,8 @@ bool showsDetail(ExtractionStatus status) {
 
 } // namespace
 
-ExtractionRun::ExtractionRun(ExtractionWindow& window, Workspace& workspace)
-    : m_window(window), m_workspace(workspace) {}
+ExtractionRun::ExtractionRun(ExtractionView& view, Workspace& workspace)
+    : m_view(view), m_workspace(workspace) {}
 
 ExtractionRun::~ExtractionRun() = default;
 
@@ -70,12 +65,16 @@ void ExtractionRun::run(const ExtractionRequest& request) {
     m_multiplier = stageMultiplier(request);
     std::optional<UserMessage> notice;
     {
-        const BusyScope busy(m_workspace); // "Working..." now, "Idle." when the window is idle again
+        // "Working..." now, "Idle." when the window is idle again; the work begins at onBusy.
+        JobScope job(
+            m_workspace, [this](bool shown) { m_view.showEscapeHint(shown); }, JobScope::Start::Later);
+        m_job = &job;
         const ExtractionOutcome outcome = extract(request);
         showOutcome(outcome);
         // The closing steps, on every path.
-        m_job.reset();
-        m_window.leaveBusyLayout();
+        job.end();
+        m_job = nullptr;
+        m_view.leaveBusyLayout();
         notice = oldSplitNotice(outcome);
     }
     if (notice) {
@@ -84,24 +83,19 @@ void ExtractionRun::run(const ExtractionRequest& request) {
 }
 
 ExtractionOutcome ExtractionRun::extract(const ExtractionRequest& request) {
-    std::string reason;
-    try {
-        return extractAddresses(request, *this);
-    } catch (const std::bad_alloc&) {
-        reason = "there is not enough memory";
-    } catch (const std::exception& error) {
-        reason = error.what();
-    }
-    // Nothing was written. The job ends as after a failed read: frame back, message, labels cleared.
     ExtractionOutcome outcome;
-    outcome.mode = request.mode;
-    outcome.status = ExtractionStatus::SourceUnreadable;
-    if (m_job) {
-        m_job->end();
+    const bool finished = m_job->guard([&] { outcome = extractAddresses(request, *this); },
+                                       [](const QString& reason) {
+                                           return QStringLiteral("The extraction stopped: ") + reason +
+                                                  QStringLiteral(".\n\nNo output file written.");
+                                       });
+    if (!finished) {
+        // Nothing was written. The job ends as after a failed read: frame back, message, labels cleared.
+        outcome = ExtractionOutcome();
+        outcome.mode = request.mode;
+        outcome.status = ExtractionStatus::SourceUnreadable;
+        m_failureShown = true;
     }
-    showMessage(UserMessage{orvane::MessageIcon::Warning,
-                            "The extraction stopped: " + reason + ".\n\nNo output file written."});
-    m_failureShown = true;
     return outcome;
 }
 
@@ -110,16 +104,14 @@ bool ExtractionRun::askReplace(const std::string& outputPath) {
 }
 
 bool ExtractionRun::askProceed(ExtractionMode mode, std::size_t fileCount) {
-    m_window.showLabels(beforeProceedLabels());
+    m_view.showTexts(beforeProceedLabels());
     return m_workspace.prompter().askYesNo(shown(proceedQuestion(mode, fileCount)));
 }
 
 void ExtractionRun::onBusy(ExtractionMode mode, std::size_t fileCount) {
-    m_job.emplace(m_workspace, m_window.m_pressEscape);
-    m_window.enterBusyLayout(mode);
-    m_window.m_progressBar3->setExactMaximum(static_cast<double>(m_multiplier) *
-                                             static_cast<double>(fileCount));
-    m_window.showLabels(busyLabels(mode));
+    m_job->begin();
+    m_view.enterBusyLayout(mode, static_cast<double>(m_multiplier) * static_cast<double>(fileCount));
+    m_view.showTexts(busyLabels(mode));
     m_sincePaint.start();
 }
 
@@ -135,8 +127,6 @@ void ExtractionRun::onStage(const StageInfo& stage) {
     m_done = 0;
     m_labelsDirty = true;
     m_barsDirty = hasSteps(stage.stage);
-    // The current-task bar starts again at every file.
-    m_bar2Zero = stage.stage == ExtractionStage::Preloading && m_mode == ExtractionMode::Directory;
     // The texts of every file of a big folder would cost more to show than to scan: they are shown
     // as often as the bars. The stages that come once per job are shown at once.
     const bool perFile =
@@ -146,15 +136,25 @@ void ExtractionRun::onStage(const StageInfo& stage) {
     }
 }
 
+bool ExtractionRun::atStartOfLaterFile() const {
+    // Between two files of a folder the current-task bar would drop to zero for an instant; on small
+    // files a paint would nearly always catch that instant and the bar would never seem to move. The
+    // bars keep the last file's running value until the next one has made progress.
+    return !m_view.followsEveryStep() && m_stage.fileIndex > 1 &&
+           (m_stage.stage == ExtractionStage::Preloading ||
+            (m_stage.stage == ExtractionStage::Scanning && m_done == 0));
+}
+
 bool ExtractionRun::onStep(std::uint64_t done) {
     m_done = done;
     m_barsDirty = hasSteps(m_stage.stage);
-    // A listener sees the window as it stands at this step.
-    if (paintDue() || m_window.m_stepListener) {
+    // A view that follows every step sees itself as it stands at this step.
+    const bool everyStep = m_view.followsEveryStep();
+    if (paintDue() || everyStep) {
         paint();
     }
-    if (m_window.m_stepListener) {
-        m_window.m_stepListener(m_stage, done);
+    if (everyStep) {
+        m_view.stepShown(m_stage, done);
     }
     return !(m_job && m_job->poll());
 }
@@ -173,32 +173,30 @@ LabelTexts ExtractionRun::currentLabels() const {
 
 void ExtractionRun::paint() {
     if (m_labelsDirty) {
-        m_window.showLabels(currentLabels());
+        m_view.showTexts(currentLabels());
     }
     if (m_passEndBars) {
-        m_window.showBars(*m_passEndBars);
+        m_view.showBars(*m_passEndBars);
     }
-    if (m_barsDirty) {
-        m_window.showBars(extractionBars(m_stage, m_done, m_multiplier));
-    } else if (m_bar2Zero) {
-        m_window.setBar2Value(0);
+    if (m_barsDirty && !atStartOfLaterFile()) {
+        m_view.showBars(extractionBars(m_stage, m_done, m_multiplier));
+        m_barsDirty = false;
     }
     m_labelsDirty = false;
-    m_barsDirty = false;
-    m_bar2Zero = false;
     m_passEndBars.reset();
-    m_sincePaint.restart();
+    if (!m_barsDirty) { // else the bars are painted at the next step of the new file
+        m_sincePaint.restart();
+    }
 }
 
 void ExtractionRun::showOutcome(const ExtractionOutcome& outcome) {
     // What is still waiting to be shown of the last stage is of no use any more.
     m_labelsDirty = false;
     m_barsDirty = false;
-    m_bar2Zero = false;
     m_passEndBars.reset();
     if (outcome.status == ExtractionStatus::Cancelled && m_job) {
-        // Reported while still busy; the Escape flag is cleared once the box is closed.
-        m_window.m_publishNumberOfEmails->clear();
+        // Reported while still busy; the Escape state is cleared once the box is closed.
+        m_view.clearActivity();
         m_job->reportCancel();
     } else if (std::optional<UserMessage> message = m_failureShown ? std::nullopt : outcomeMessage(outcome)) {
         // A failure once the job was busy: the pointer and the frame come back before the message.
@@ -209,14 +207,11 @@ void ExtractionRun::showOutcome(const ExtractionOutcome& outcome) {
             message->text += "\n\n" + outcomeDetail(outcome);
         }
         showMessage(*message);
-        if (m_job) {
-            m_window.resetBarsToZero();
-        }
+        m_view.resetBars();
     }
-    m_window.showLabels(outcomeLabels(outcome));
+    m_view.showTexts(outcomeLabels(outcome));
     if (outcome.status == ExtractionStatus::Written) {
-        QApplication::beep();
-        m_window.setSeeOutputVisible(true);
+        m_view.offerOutput(outcome.outputPath);
     }
 }
 

@@ -13,10 +13,10 @@
 
 namespace orvane::gui {
 
-class ExtractionWindow;
+class ExtractionView;
 class Workspace;
 
-// One extraction job as the extraction window shows it, from "Working..." to "Idle.": it asks the
+// One extraction job as a view (the extraction window) shows it, from "Working..." to "Idle.": it asks the
 // job's questions, enters and leaves the busy layout, writes the stage texts and moves the progress
 // bars, stops on Escape, and shows the outcome (message, result texts, beep and see-output question,
 // then the old-split notice once the window is idle again).
@@ -29,7 +29,7 @@ class ExtractionRun final : public ExtractionObserver {
 public:
     static constexpr int kPaintIntervalMs = 30;
 
-    ExtractionRun(ExtractionWindow& window, Workspace& workspace);
+    ExtractionRun(ExtractionView& view, Workspace& workspace);
     ~ExtractionRun() override;
     Q_DISABLE_COPY_MOVE(ExtractionRun)
 
@@ -48,13 +48,14 @@ private:
     void showMessage(const UserMessage& message);
     LabelTexts currentLabels() const;
     void paint();
+    bool atStartOfLaterFile() const;
     bool paintDue() const { return m_sincePaint.hasExpired(kPaintIntervalMs); }
 
-    ExtractionWindow& m_window;
+    ExtractionView& m_view;
     Workspace& m_workspace;
     ExtractionMode m_mode = ExtractionMode::None;
     int m_multiplier = 3;
-    std::optional<JobScope> m_job;
+    JobScope* m_job = nullptr; // the job of run(), while it lasts
 
     // The stage and step being worked on, and what of them is still to be shown.
     StageInfo m_stage;
@@ -62,7 +63,6 @@ private:
     std::uint64_t m_done = 0;
     bool m_labelsDirty = false;
     bool m_barsDirty = false;
-    bool m_bar2Zero = false;
     std::optional<ExtractionBars> m_passEndBars;
     QElapsedTimer m_sincePaint;
     bool m_failureShown = false; // a failure of our own was already reported

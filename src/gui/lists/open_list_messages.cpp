@@ -19,6 +19,29 @@ QString closeListManagerToDelete() {
     return QStringLiteral("Close the List Manager before deleting this file.");
 }
 
+// The first refusal that applies when the file is held by at least `viewers` list viewers, as the
+// action list, or as the reference list (nothing when none of them holds it).
+struct RefusalTexts {
+    int viewers;
+    const char* inViewer;
+    const char* asAction;
+    const char* asReference;
+};
+
+std::optional<QString> firstRefusal(const ListHolders& holders, const RefusalTexts& texts,
+                                    const QString& closeViewer, const QString& closeManager) {
+    if (holders.viewers >= texts.viewers) {
+        return twoSentences(QLatin1String(texts.inViewer), closeViewer);
+    }
+    if (holders.asAction) {
+        return twoSentences(QLatin1String(texts.asAction), closeManager);
+    }
+    if (holders.asReference) {
+        return twoSentences(QLatin1String(texts.asReference), closeManager);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString twoSentences(const QString& first, const QString& second) {
@@ -28,67 +51,33 @@ QString twoSentences(const QString& first, const QString& second) {
 std::optional<QString> openListRefusal(ListChange change, const ListHolders& holders) {
     switch (change) {
     case ListChange::BuildList:
-        if (holders.viewers >= 1) {
-            return twoSentences(
-                QStringLiteral(
-                    "An Orvane list file that you are trying to build is already open in a List Viewer."),
-                closeListViewerToChange());
-        }
-        if (holders.asAction) {
-            return twoSentences(
-                QStringLiteral("An Orvane list file that you are trying to build is already open "
-                               "in the List Manager as Action List."),
-                closeListManagerToChange());
-        }
-        if (holders.asReference) {
-            return twoSentences(
-                QStringLiteral("An Orvane list file that you are trying to build is already open "
-                               "in the List Manager as Reference List."),
-                closeListManagerToChange());
-        }
-        return std::nullopt;
+        return firstRefusal(
+            holders,
+            {1, "An Orvane list file that you are trying to build is already open in a List Viewer.",
+             "An Orvane list file that you are trying to build is already open in the List Manager as "
+             "Action List.",
+             "An Orvane list file that you are trying to build is already open in the List Manager as "
+             "Reference List."},
+            closeListViewerToChange(), closeListManagerToChange());
     case ListChange::OpenInViewer:
         if (holders.viewers >= 1) {
             return QStringLiteral("The file that you have selected is already open in a List Viewer.");
         }
         return std::nullopt;
     case ListChange::ModifyFromViewer:
-        if (holders.viewers >= 2) {
-            return twoSentences(
-                QStringLiteral("The file that you are trying to modify is open in a List Viewer."),
-                closeListViewerToChange());
-        }
-        if (holders.asAction) {
-            return twoSentences(
-                QStringLiteral(
-                    "The file that you are trying to modify is open in the List Manager as Action List."),
-                closeListManagerToChange());
-        }
-        if (holders.asReference) {
-            return twoSentences(
-                QStringLiteral("The file that you are trying to modify is open in the List Manager "
-                               "as Reference List."),
-                closeListManagerToChange());
-        }
-        return std::nullopt;
+        return firstRefusal(
+            holders,
+            {2, "The file that you are trying to modify is open in a List Viewer.",
+             "The file that you are trying to modify is open in the List Manager as Action List.",
+             "The file that you are trying to modify is open in the List Manager as Reference List."},
+            closeListViewerToChange(), closeListManagerToChange());
     case ListChange::DeleteFromViewer:
-        if (holders.viewers >= 2) {
-            return twoSentences(QStringLiteral("The file that you want to delete is open in a List Viewer."),
-                                closeListViewerToDelete());
-        }
-        if (holders.asAction) {
-            return twoSentences(
-                QStringLiteral(
-                    "The file that you want to delete is open in the List Manager as Action List."),
-                closeListManagerToDelete());
-        }
-        if (holders.asReference) {
-            return twoSentences(
-                QStringLiteral(
-                    "The file that you want to delete is open in the List Manager as Reference List."),
-                closeListManagerToDelete());
-        }
-        return std::nullopt;
+        return firstRefusal(
+            holders,
+            {2, "The file that you want to delete is open in a List Viewer.",
+             "The file that you want to delete is open in the List Manager as Action List.",
+             "The file that you want to delete is open in the List Manager as Reference List."},
+            closeListViewerToDelete(), closeListManagerToDelete());
     case ListChange::ModifyActionList:
         if (holders.viewers >= 1) {
             return twoSentences(

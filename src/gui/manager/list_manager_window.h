@@ -1,12 +1,15 @@
 #pragma once
 
+#include "engine/lists/list_file.h"
 #include "engine/lists/list_operation_messages.h"
 #include "gui/lists/list_holding_window.h"
+#include "gui/manager/list_operation_view.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -32,9 +35,9 @@ class Workspace;
 // after a split opens the split's files in new list viewers.
 //
 // There is at most one: showInstance() brings the open one to the front or creates it afresh. It
-// lives in an MDI child window of fixed size (minimising works) and keeps its whole state in its
-// controls; the open-list check sees its two paths.
-class ListManagerWindow final : public QWidget, public ListHoldingWindow {
+// lives in an MDI child window of fixed size (minimising works). Each side holds its loaded list
+// (ListSide); the open-list check sees their two paths.
+class ListManagerWindow final : public QWidget, public ListHoldingWindow, private ListOperationView {
     Q_OBJECT
 
 public:
@@ -44,6 +47,8 @@ public:
 
     // "List &Manager": shows the List manager, creating it in its initial state when none is open.
     static ListManagerWindow* showInstance(Workspace& workspace);
+
+    enum class Side { Action, Reference };
 
     // The paths of the loaded action and reference lists (a side without a file reports nothing).
     std::vector<HeldList> heldLists() const override;
@@ -60,13 +65,24 @@ public:
     void skipSplitFiles();      // "No" after a split
     void done();                // "Done"
 
+    // Forgets the list loaded on `side`, leaving its file alone: the side shows "None selected.".
+    void unloadList(Side side);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Side { Action, Reference };
     struct SideLayout;
+
+    // ListOperationView: what a running operation shows here.
+    void showStatus(const QString& text) override;
+    void startProgress(std::uint64_t maximum) override;
+    void setProgress(std::uint64_t value) override;
+    void hideProgress() override;
+    std::unique_ptr<JobScope> beginJob() override;
+    void showSplitPrompt() override;
+    void showActionList(const QString& path, ListContents list, std::vector<std::uint32_t> order) override;
 
     void buildActionSide();
     void buildReferenceSide();
@@ -79,7 +95,18 @@ private:
     LabelButton* labelButton(const char* name, const QString& caption, const QRect& place,
                              const QString& toolTip = {});
 
+    // A list file read for a side: the outcome, and for a list with entries their sorted order.
+    struct ReadList {
+        LoadOutcome outcome;
+        std::optional<std::vector<std::uint32_t>> order;
+        bool empty = false; // loaded, but the empty list
+    };
+
     void loadList(Side side);
+    // Loads `path` on `side` after the open-list check between the sides; the status line tells.
+    void loadChosenList(Side side, const QString& path);
+    ReadList readList(const QString& path);
+    void showReadList(Side side, const QString& path, ReadList& read);
     void deleteList(Side side);
     void chooseAction();
     ListOperation chosenOperation() const;
@@ -94,29 +121,29 @@ private:
     SortedListModel* m_referenceModel;
     QListView* m_actionList = nullptr;
     QListView* m_referenceList = nullptr;
-    std::unique_ptr<ListSide> m_action;
-    std::unique_ptr<ListSide> m_reference;
-    LabelButton* m_loadReference = nullptr;
-    LabelButton* m_deleteReference = nullptr;
+    std::unique_ptr<ListSide> m_actionSide;
+    std::unique_ptr<ListSide> m_referenceSide;
+    LabelButton* m_loadReferenceButton = nullptr;
+    LabelButton* m_deleteReferenceButton = nullptr;
 
-    QButtonGroup* m_actions = nullptr;
-    QRadioButton* m_purge = nullptr;
-    QRadioButton* m_merge = nullptr;
-    QRadioButton* m_split = nullptr;
-    QRadioButton* m_reformat = nullptr;
-    QCheckBox* m_backup = nullptr;
-    QCheckBox* m_deleteDoubles = nullptr;
-    QLabel* m_maximumLabel = nullptr;
-    QLineEdit* m_maximum = nullptr;
-    QRadioButton* m_onePerLine = nullptr;
-    QRadioButton* m_use = nullptr;
-    QComboBox* m_separator = nullptr;
+    QButtonGroup* m_operationOptions = nullptr;
+    QRadioButton* m_purgeOption = nullptr;
+    QRadioButton* m_mergeOption = nullptr;
+    QRadioButton* m_splitOption = nullptr;
+    QRadioButton* m_reformatOption = nullptr;
+    QCheckBox* m_backupOption = nullptr;
+    QCheckBox* m_deleteDoublesOption = nullptr;
+    QLabel* m_maximumCaption = nullptr;
+    QLineEdit* m_maximumField = nullptr;
+    QRadioButton* m_onePerLineOption = nullptr;
+    QRadioButton* m_useSeparatorOption = nullptr;
+    QComboBox* m_separatorList = nullptr;
 
-    QLabel* m_pressEscape = nullptr;
-    QLabel* m_status = nullptr;
-    QProgressBar* m_progress = nullptr;
-    LabelButton* m_seeSplitYes = nullptr;
-    LabelButton* m_seeSplitNo = nullptr;
+    QLabel* m_escapeHint = nullptr;
+    QLabel* m_statusLine = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    LabelButton* m_seeSplitYesButton = nullptr;
+    LabelButton* m_seeSplitNoButton = nullptr;
 };
 
 } // namespace orvane::gui

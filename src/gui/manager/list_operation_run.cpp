@@ -8,13 +8,7 @@
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_list_messages.h"
 #include "gui/lists/open_lists.h"
-#include "gui/manager/list_side.h"
-
-#include <QLabel>
-#include <QProgressBar>
-
-#include <algorithm>
-#include <climits>
+#include "gui/manager/list_operation_view.h"
 
 namespace orvane::gui {
 
@@ -32,9 +26,8 @@ QString idle() {
 
 } // namespace
 
-ListOperationRun::ListOperationRun(Workspace& workspace, const OperationControls& controls,
-                                   ListSide& actionSide)
-    : m_workspace(workspace), m_controls(controls), m_actionSide(actionSide) {}
+ListOperationRun::ListOperationRun(Workspace& workspace, ListOperationView& view)
+    : m_workspace(workspace), m_view(view) {}
 
 ListOperationRun::~ListOperationRun() = default;
 
@@ -55,7 +48,7 @@ void ListOperationRun::run(const OperationRequest& request) {
         if (!split) {
             setStatus(fromEngine(listtext::closingText(request.operation)));
         }
-        m_controls.progress->hide();
+        m_view.hideProgress();
     };
 
     std::size_t maximumPerList = 0;
@@ -82,11 +75,11 @@ void ListOperationRun::run(const OperationRequest& request) {
         return;
     }
 
-    JobScope job(m_workspace, m_controls.escapeHint);
-    m_job = &job;
+    const std::unique_ptr<JobScope> job = m_view.beginJob();
+    m_job = job.get();
     m_sinceShown.start();
     ListOperationResult result = runEngine(request, maximumPerList);
-    finish(request, std::move(result), job);
+    finish(request, std::move(result), *job);
     m_job = nullptr;
 }
 
@@ -139,8 +132,7 @@ void ListOperationRun::finish(const OperationRequest& request, ListOperationResu
         if (split) {
             job.end();
             setStatus(fromEngine(listtext::kSeeSplitFiles));
-            m_controls.seeSplitYes->show();
-            m_controls.seeSplitNo->show();
+            m_view.showSplitPrompt();
         } else {
             showReloaded(request.actionPath, result, job);
             job.end();
@@ -148,7 +140,7 @@ void ListOperationRun::finish(const OperationRequest& request, ListOperationResu
         }
         break;
     }
-    m_controls.progress->hide();
+    m_view.hideProgress();
 }
 
 void ListOperationRun::showReloaded(const QString& actionPath, ListOperationResult& result, JobScope& job) {
@@ -158,7 +150,7 @@ void ListOperationRun::showReloaded(const QString& actionPath, ListOperationResu
         job.poll();
         return true;
     });
-    m_actionSide.show(actionPath, std::move(result.reloaded), std::move(*order));
+    m_view.showActionList(actionPath, std::move(result.reloaded), std::move(*order));
 }
 
 void ListOperationRun::stageStarted(ListOperationStage stage, std::uint64_t maximum) {
@@ -167,9 +159,7 @@ void ListOperationRun::stageStarted(ListOperationStage stage, std::uint64_t maxi
     m_maximum = maximum;
     m_showNext = true;
     if (maximum > 0) {
-        m_controls.progress->setRange(0, static_cast<int>(std::min<std::uint64_t>(maximum, INT_MAX)));
-        m_controls.progress->setValue(0);
-        m_controls.progress->show();
+        m_view.startProgress(maximum);
     }
     switch (stage) {
     case ListOperationStage::LoadingActionList:
@@ -223,7 +213,7 @@ bool ListOperationRun::confirmOverwrite(std::string_view question) {
 
 void ListOperationRun::showPending() {
     if (m_pendingValue) {
-        m_controls.progress->setValue(static_cast<int>(std::min<std::uint64_t>(*m_pendingValue, INT_MAX)));
+        m_view.setProgress(*m_pendingValue);
         m_pendingValue.reset();
     }
     if (m_pendingText) {
@@ -235,10 +225,7 @@ void ListOperationRun::showPending() {
 }
 
 void ListOperationRun::setStatus(const QString& text) {
-    if (m_controls.status->text() != text) {
-        m_controls.status->setText(text);
-    }
-    m_controls.status->repaint();
+    m_view.showStatus(text);
 }
 
 } // namespace orvane::gui

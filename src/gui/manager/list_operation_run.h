@@ -8,24 +8,11 @@
 #include <cstdint>
 #include <optional>
 
-class QLabel;
-class QProgressBar;
-class QWidget;
-
 namespace orvane::gui {
 
 class JobScope;
-class ListSide;
+class ListOperationView;
 class Workspace;
-
-// The List manager's controls that a running operation writes.
-struct OperationControls {
-    QLabel* status = nullptr;         // statusdescriptionlabel, the window's own status line
-    QWidget* escapeHint = nullptr;    // PressEscape
-    QProgressBar* progress = nullptr; // ProgressBar1
-    QWidget* seeSplitYes = nullptr;   // wishtoseeyes
-    QWidget* seeSplitNo = nullptr;    // wishtoseeno
-};
 
 // What an operation works on, read from the window's controls when "Apply changes" is clicked.
 struct OperationRequest {
@@ -33,7 +20,7 @@ struct OperationRequest {
     QString actionPath;
     QString referencePath; // empty when no reference list is loaded
     ListOperationOptions options;
-    QString maximumText; // split: the text of maximumemailsnumber
+    QString maximumText; // split: the text of the maximum field
 };
 
 // The window side of one list operation (purge, merge, split, reformat): the check that no list
@@ -46,7 +33,7 @@ struct OperationRequest {
 // that begins a stage and the last value of a counted stage are always shown.
 class ListOperationRun final : private ListOperationObserver {
 public:
-    ListOperationRun(Workspace& workspace, const OperationControls& controls, ListSide& actionSide);
+    ListOperationRun(Workspace& workspace, ListOperationView& view);
     ~ListOperationRun() override;
     Q_DISABLE_COPY_MOVE(ListOperationRun)
 
@@ -69,8 +56,7 @@ private:
     void showPending();
 
     Workspace& m_workspace;
-    OperationControls m_controls;
-    ListSide& m_actionSide;
+    ListOperationView& m_view;
     ListOperation m_operation = ListOperation::Purge;
     JobScope* m_job = nullptr;
 

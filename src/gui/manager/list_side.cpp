@@ -18,36 +18,32 @@ QString ListSide::noneSelected() {
     return QStringLiteral("None selected.");
 }
 
-bool ListSide::isLoaded() const {
-    return m_pathCaption->text() != noneSelected();
-}
-
-QString ListSide::path() const {
-    return m_pathCaption->text();
-}
-
 void ListSide::show(const QString& path, ListContents list, std::vector<std::uint32_t> order) {
     const ListSeparator separator = list.separator();
+    m_path = path;
     m_pathCaption->setText(path);
     m_model->setList(std::move(list), std::move(order));
     setCount(m_model->entryCount());
-    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+    showSeparator(separator);
 }
 
 void ListSide::showEmptyFile(ListSeparator separator) {
     clear();
-    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+    showSeparator(separator);
 }
 
 void ListSide::clear() {
+    m_path.reset();
+    m_separator = ListSeparator::OnePerLine;
     m_pathCaption->setText(noneSelected());
     m_model->clear();
     m_countLabel->clear();
     m_separatorLabel->clear();
 }
 
-QString ListSide::separatorText() const {
-    return m_separatorLabel->text();
+void ListSide::showSeparator(ListSeparator separator) {
+    m_separator = separator;
+    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
 }
 
 void ListSide::setCount(std::size_t count) {

@@ -58,52 +58,49 @@ QString grouped(std::size_t value) {
 
 ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
     : QWidget(parent), m_workspace(workspace), m_model(new SortedListModel(this)),
-      m_fileFrame(new QGroupBox(QStringLiteral("List file"), this)),
-      m_outputFileVisible(new QLabel(m_fileFrame)), m_outputFile(new QLabel(this)),
-      m_entries(new QLabel(this)), m_separatorLabel(new QLabel(this)), m_resultsText(new QListView(this)),
-      m_selectListFile(new LabelButton(QStringLiteral("Select list file"), this)),
-      m_deleteItems(new LabelButton(QStringLiteral("Delete item(s)"), this)),
-      m_unselectItems(new LabelButton(QStringLiteral("Unselect item(s)"), this)),
-      m_deleteListFile(new LabelButton(QStringLiteral("Delete list file"), this)),
-      m_done(new LabelButton(QStringLiteral("Done"), this)) {
-    setObjectName(QStringLiteral("ViewResults"));
+      m_fileFrame(new QGroupBox(QStringLiteral("List file"), this)), m_shownPath(new QLabel(m_fileFrame)),
+      m_countLabel(new QLabel(this)), m_separatorLabel(new QLabel(this)), m_entryList(new QListView(this)),
+      m_selectButton(new LabelButton(QStringLiteral("Select list file"), this)),
+      m_deleteItemsButton(new LabelButton(QStringLiteral("Delete item(s)"), this)),
+      m_unselectButton(new LabelButton(QStringLiteral("Unselect item(s)"), this)),
+      m_deleteFileButton(new LabelButton(QStringLiteral("Delete list file"), this)),
+      m_doneButton(new LabelButton(QStringLiteral("Done"), this)) {
+    setObjectName(QStringLiteral("listViewer"));
     setWindowTitle(QStringLiteral("List file viewer"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
 
     // Paths are shown as they are: a file name such as "<b>x.txt" is not markup.
-    for (QLabel* label : {m_outputFileVisible, m_outputFile, m_entries, m_separatorLabel}) {
+    for (QLabel* label : {m_shownPath, m_countLabel, m_separatorLabel}) {
         label->setTextFormat(Qt::PlainText);
     }
-    m_fileFrame->setObjectName(QStringLiteral("ListFileFrame"));
-    m_outputFileVisible->setObjectName(QStringLiteral("OutputfileVisible"));
-    m_outputFileVisible->setText(placeholder());
-    m_outputFile->setObjectName(QStringLiteral("OutputFile"));
-    m_outputFile->hide();
+    m_fileFrame->setObjectName(QStringLiteral("fileFrame"));
+    m_shownPath->setObjectName(QStringLiteral("shownPath"));
+    m_shownPath->setText(placeholder());
 
     QFont underlined = font();
     underlined.setUnderline(true);
-    m_entries->setObjectName(QStringLiteral("entries"));
-    m_entries->setFont(underlined);
-    m_separatorLabel->setObjectName(QStringLiteral("Label2"));
+    m_countLabel->setObjectName(QStringLiteral("countLabel"));
+    m_countLabel->setFont(underlined);
+    m_separatorLabel->setObjectName(QStringLiteral("separatorLabel"));
     m_separatorLabel->setFont(underlined);
     m_separatorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_resultsText->setObjectName(QStringLiteral("ResultsText"));
-    m_resultsText->setModel(m_model);
-    m_resultsText->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_resultsText->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_resultsText->setUniformItemSizes(true);
+    m_entryList->setObjectName(QStringLiteral("entryList"));
+    m_entryList->setModel(m_model);
+    m_entryList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_entryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entryList->setUniformItemSizes(true);
 
-    m_selectListFile->setObjectName(QStringLiteral("Label1"));
-    m_deleteItems->setObjectName(QStringLiteral("Label5"));
-    m_unselectItems->setObjectName(QStringLiteral("Label6"));
-    m_deleteListFile->setObjectName(QStringLiteral("Label4"));
-    m_done->setObjectName(QStringLiteral("Label3"));
-    connect(m_selectListFile, &LabelButton::clicked, this, &ListViewerWindow::selectListFile);
-    connect(m_deleteItems, &LabelButton::clicked, this, &ListViewerWindow::deleteItems);
-    connect(m_unselectItems, &LabelButton::clicked, this, &ListViewerWindow::unselectItems);
-    connect(m_deleteListFile, &LabelButton::clicked, this, &ListViewerWindow::deleteListFile);
-    connect(m_done, &LabelButton::clicked, this, &ListViewerWindow::done);
+    m_selectButton->setObjectName(QStringLiteral("selectButton"));
+    m_deleteItemsButton->setObjectName(QStringLiteral("deleteItemsButton"));
+    m_unselectButton->setObjectName(QStringLiteral("unselectButton"));
+    m_deleteFileButton->setObjectName(QStringLiteral("deleteFileButton"));
+    m_doneButton->setObjectName(QStringLiteral("doneButton"));
+    connect(m_selectButton, &LabelButton::clicked, this, &ListViewerWindow::selectListFile);
+    connect(m_deleteItemsButton, &LabelButton::clicked, this, &ListViewerWindow::deleteItems);
+    connect(m_unselectButton, &LabelButton::clicked, this, &ListViewerWindow::unselectItems);
+    connect(m_deleteFileButton, &LabelButton::clicked, this, &ListViewerWindow::deleteListFile);
+    connect(m_doneButton, &LabelButton::clicked, this, &ListViewerWindow::done);
 
     resize(twips(kWidthTwips - kFrameWidthTwips), twips(kHeightTwips - kFrameHeightTwips));
     layoutFor(kWidthTwips, kHeightTwips);
@@ -139,12 +136,12 @@ ListViewerWindow::FillResult ListViewerWindow::fill(const QString& path, std::si
     if (emptyListTest == EmptyListTest::Apply && (outcome.list.isEmptyList() || outcome.list.size() == 0)) {
         result.emptyList = true;
         m_model->clear();
-        m_entries->clear();
+        m_countLabel->clear();
         setHeldPath(path);
     } else {
         showList(path, std::move(outcome.list));
     }
-    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+    showSeparator(separator);
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         m_workspace.mdiArea()->setActiveSubWindow(window);
     }
@@ -171,7 +168,7 @@ QString ListViewerWindow::loadFailureMessage(const QString& path, const FillResu
 }
 
 QString ListViewerWindow::heldPath() const {
-    return m_outputFile->text();
+    return m_path;
 }
 
 std::vector<ListHoldingWindow::HeldList> ListViewerWindow::heldLists() const {
@@ -182,26 +179,32 @@ std::vector<ListHoldingWindow::HeldList> ListViewerWindow::heldLists() const {
 }
 
 bool ListViewerWindow::hasFile() const {
-    return !m_outputFile->text().isEmpty();
+    return !m_path.isEmpty();
 }
 
 void ListViewerWindow::setHeldPath(const QString& path) {
-    m_outputFile->setText(path);
-    m_outputFileVisible->setText(shortenedShownPath(path));
+    m_path = path;
+    m_shownPath->setText(shortenedShownPath(path));
 }
 
 void ListViewerWindow::showNoFile() {
     m_model->clear();
-    m_outputFile->clear();
-    m_outputFileVisible->setText(placeholder());
-    m_entries->clear();
+    m_path.clear();
+    m_separator = ListSeparator::OnePerLine;
+    m_shownPath->setText(placeholder());
+    m_countLabel->clear();
     m_separatorLabel->clear();
+}
+
+void ListViewerWindow::showSeparator(ListSeparator separator) {
+    m_separator = separator;
+    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
 }
 
 void ListViewerWindow::showList(const QString& path, ListContents list) {
     setHeldPath(path);
     m_model->setList(std::move(list));
-    m_entries->setText(QString::fromStdString(countLabel(m_model->entryCount())));
+    m_countLabel->setText(QString::fromStdString(countLabel(m_model->entryCount())));
 }
 
 void ListViewerWindow::selectListFile() {
@@ -235,7 +238,7 @@ void ListViewerWindow::selectListFile() {
     } else {
         showList(*chosen, std::move(outcome.list));
     }
-    m_separatorLabel->setText(QString::fromLatin1(separatorDisplayText(separator)));
+    showSeparator(separator);
 }
 
 void ListViewerWindow::deleteItems() {
@@ -246,7 +249,7 @@ void ListViewerWindow::deleteItems() {
         return;
     }
     std::size_t selected = 0;
-    const std::vector<char> marks = selectedRows(*m_resultsText, m_model->entryCount(), selected);
+    const std::vector<char> marks = selectedRows(*m_entryList, m_model->entryCount(), selected);
     if (selected == m_model->entryCount()) {
         prompter.message(twoSentences(QStringLiteral("You have selected all items in the list."),
                                       QStringLiteral("Unselect at least 1 item, or delete the entire list "
@@ -270,12 +273,11 @@ void ListViewerWindow::deleteItems() {
     }
 
     // The file is rewritten before the list changes, so a failed write leaves both as they were.
-    const ListSeparator separator = separatorFromDisplayText(m_separatorLabel->text().toStdString());
-    if (!rewriteListFile(prompter, path, m_model->formatRemaining(marks, separator))) {
+    if (!rewriteListFile(prompter, path, m_model->formatRemaining(marks, m_separator))) {
         return;
     }
     m_model->removeMarked(marks);
-    m_entries->setText(QString::fromStdString(countLabel(m_model->entryCount())));
+    m_countLabel->setText(QString::fromStdString(countLabel(m_model->entryCount())));
 }
 
 void ListViewerWindow::unselectItems() {
@@ -286,7 +288,7 @@ void ListViewerWindow::unselectItems() {
         return;
     }
     if (prompter.askYesNo(QStringLiteral("Are you sure to unselect all item(s) of the list?"))) {
-        m_resultsText->clearSelection();
+        m_entryList->clearSelection();
     }
 }
 
@@ -336,16 +338,16 @@ void ListViewerWindow::resizeEvent(QResizeEvent* event) {
 // label keeps to the right edge, the commands keep to the bottom, "Delete list file" stays centred.
 void ListViewerWindow::layoutFor(int w, int h) {
     m_fileFrame->setGeometry(twipsRect(120, 90, w - 375, 675));
-    m_outputFileVisible->setGeometry(twipsRect(90, 300, w - 555, kButtonHeightTwips));
-    m_entries->setGeometry(twipsRect(180, 840, 3360, kButtonHeightTwips));
+    m_shownPath->setGeometry(twipsRect(90, 300, w - 555, kButtonHeightTwips));
+    m_countLabel->setGeometry(twipsRect(180, 840, 3360, kButtonHeightTwips));
     m_separatorLabel->setGeometry(twipsRect(w - 3210, 840, 2895, kButtonHeightTwips));
-    m_resultsText->setGeometry(twipsRect(120, 1110, w - 375, h - 2475));
-    m_deleteItems->setGeometry(twipsRect(120, h - 1125, kButtonWidthTwips, kButtonHeightTwips));
-    m_unselectItems->setGeometry(twipsRect(120, h - 765, kButtonWidthTwips, kButtonHeightTwips));
-    m_deleteListFile->setGeometry(
+    m_entryList->setGeometry(twipsRect(120, 1110, w - 375, h - 2475));
+    m_deleteItemsButton->setGeometry(twipsRect(120, h - 1125, kButtonWidthTwips, kButtonHeightTwips));
+    m_unselectButton->setGeometry(twipsRect(120, h - 765, kButtonWidthTwips, kButtonHeightTwips));
+    m_deleteFileButton->setGeometry(
         twipsRect((w - kButtonWidthTwips) / 2, h - 765, kButtonWidthTwips, kButtonHeightTwips));
-    m_done->setGeometry(twipsRect(w - 1770, h - 765, kButtonWidthTwips, kButtonHeightTwips));
-    m_selectListFile->setGeometry(twipsRect(w - 1770, h - 1095, kButtonWidthTwips, kButtonHeightTwips));
+    m_doneButton->setGeometry(twipsRect(w - 1770, h - 765, kButtonWidthTwips, kButtonHeightTwips));
+    m_selectButton->setGeometry(twipsRect(w - 1770, h - 1095, kButtonWidthTwips, kButtonHeightTwips));
 }
 
 } // namespace orvane::gui

@@ -59,7 +59,7 @@ public:
     // The viewer's message for a load that failed (cannot read, more entries than `capacity`).
     static QString loadFailureMessage(const QString& path, const FillResult& result, std::size_t capacity);
 
-    // The full path of the list shown (the hidden label OutputFile); empty in the no-file state.
+    // The full path of the list shown; empty in the no-file state.
     QString heldPath() const;
     std::vector<HeldList> heldLists() const override;
 
@@ -78,21 +78,24 @@ private:
     void showNoFile();
     void showList(const QString& path, ListContents list);
     void setHeldPath(const QString& path);
+    void showSeparator(ListSeparator separator);
     void layoutFor(int widthTwips, int heightTwips);
 
     Workspace& m_workspace;
+    // The list shown: its file (empty while none) and separator; the model holds its entries.
+    QString m_path;
+    ListSeparator m_separator = ListSeparator::OnePerLine;
     SortedListModel* m_model;
     QGroupBox* m_fileFrame;
-    QLabel* m_outputFileVisible;
-    QLabel* m_outputFile;
-    QLabel* m_entries;
+    QLabel* m_shownPath;
+    QLabel* m_countLabel;
     QLabel* m_separatorLabel;
-    QListView* m_resultsText;
-    LabelButton* m_selectListFile;
-    LabelButton* m_deleteItems;
-    LabelButton* m_unselectItems;
-    LabelButton* m_deleteListFile;
-    LabelButton* m_done;
+    QListView* m_entryList;
+    LabelButton* m_selectButton;
+    LabelButton* m_deleteItemsButton;
+    LabelButton* m_unselectButton;
+    LabelButton* m_deleteFileButton;
+    LabelButton* m_doneButton;
 };
 
 } // namespace orvane::gui

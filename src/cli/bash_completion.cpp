@@ -1,0 +1,119 @@
+#include "cli/bash_completion.h"
+
+#include "cli/command_table.h"
+
+#include <algorithm>
+
+namespace orvane::cli {
+
+namespace {
+
+std::string commandNames() {
+    std::string names;
+    for (const CommandSpec& command : allCommands()) {
+        names += (names.empty() ? "" : " ") + std::string(command.name);
+    }
+    return names;
+}
+
+std::string optionWords(const CommandSpec& command) {
+    std::string words;
+    for (const CommandOption& offered : command.options) {
+        const OptionSpec& option = optionSpec(offered.id);
+        if (option.shortName != '\0') {
+            words += std::string("-") + option.shortName + " ";
+        }
+        words += "--" + std::string(option.longName) + " ";
+    }
+    words.pop_back();
+    return words;
+}
+
+// The options that take a value, as a case pattern: "-s|--separator".
+std::string valuePattern(bool fixedValues) {
+    std::string pattern;
+    for (const OptionSpec& option : allOptions()) {
+        if (option.valueName.empty() || option.values.empty() != !fixedValues) {
+            continue;
+        }
+        if (option.shortName != '\0') {
+            pattern += (pattern.empty() ? "" : "|") + std::string("-") + option.shortName;
+        }
+        pattern += (pattern.empty() ? "" : "|") + std::string("--") + std::string(option.longName);
+    }
+    return pattern;
+}
+
+// The words of --separator that need no quoting on a command line.
+std::string separatorWords() {
+    std::string words;
+    for (const std::string_view value : separatorValues()) {
+        if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+            words += (words.empty() ? "" : " ") + std::string(value);
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+std::string bashCompletionScript() {
+    const std::string commands = commandNames();
+    std::string commandPattern = commands;
+    std::replace(commandPattern.begin(), commandPattern.end(), ' ', '|');
+
+    std::string script = "# bash completion for orvane-cli\n"
+                         "_orvane_cli() {\n"
+                         "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                         "    local command=\"\" i\n"
+                         "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+                         "        case \"${COMP_WORDS[i]}\" in\n"
+                         "        " +
+                         commandPattern +
+                         ") command=\"${COMP_WORDS[i]}\"; break ;;\n"
+                         "        esac\n"
+                         "    done\n"
+                         "    if [[ -z $command ]]; then\n"
+                         "        COMPREPLY=($(compgen -W \"" +
+                         commands +
+                         " -h --help -V --version\" -- \"$cur\"))\n"
+                         "        return\n"
+                         "    fi\n"
+                         "    # --separator=VALUE: bash splits the word at \"=\".\n"
+                         "    if [[ $prev == = && $COMP_CWORD -ge 2 ]]; then\n"
+                         "        prev=\"${COMP_WORDS[COMP_CWORD-2]}\"\n"
+                         "    elif [[ $cur == = ]]; then\n"
+                         "        prev=\"$prev\" cur=\"\"\n"
+                         "    fi\n"
+                         "    case \"$prev\" in\n"
+                         "    " +
+                         valuePattern(true) +
+                         ")\n"
+                         "        COMPREPLY=($(compgen -W \"" +
+                         separatorWords() +
+                         "\" -- \"$cur\"))\n"
+                         "        return ;;\n"
+                         "    " +
+                         valuePattern(false) +
+                         ")\n"
+                         "        COMPREPLY=()\n"
+                         "        return ;;\n"
+                         "    esac\n"
+                         "    if [[ $cur == -* ]]; then\n"
+                         "        local options\n"
+                         "        case $command in\n";
+    for (const CommandSpec& command : allCommands()) {
+        script += "        " + std::string(command.name) + ") options=\"" + optionWords(command) + "\" ;;\n";
+    }
+    script += "        esac\n"
+              "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
+              "        return\n"
+              "    fi\n"
+              "    COMPREPLY=()\n"
+              "}\n"
+              "# An empty reply falls back to file and folder names.\n"
+              "complete -o default -F _orvane_cli orvane-cli\n";
+    return script;
+}
+
+} // namespace orvane::cli

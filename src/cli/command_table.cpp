@@ -1,0 +1,204 @@
+#include "cli/command_table.h"
+
+#include <array>
+
+namespace orvane::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kSeparatorValues{"line", "semicolon", "comma", ";", ","};
+
+constexpr std::array<OptionSpec, 15> kOptions{{
+    {OptionId::Help, 'h', "help", "", "print this help and exit", {}},
+    {OptionId::KeepDoubles,
+     'k',
+     "keep-doubles",
+     "",
+     "keep every copy of an address (doubles are deleted by default)",
+     {}},
+    {OptionId::Separator, 's', "separator", "S",
+     "how the list is written: line (one address per line, the default), semicolon or ; (all on one "
+     "line, \"; \" between them), comma or , (\", \" between them)",
+     kSeparatorValues},
+    {OptionId::Domains,
+     '\0',
+     "domains",
+     "FILE",
+     "the domain extension table to use instead of domains.ini beside the program",
+     {}},
+    {OptionId::Yes, 'y', "yes", "", "", {}},
+    {OptionId::Recursive,
+     'r',
+     "recursive",
+     "",
+     "folder: take the files of its subfolders too, depth first (links to folders are not followed)",
+     {}},
+    {OptionId::Documents,
+     '\0',
+     "documents",
+     "",
+     "read the text inside documents and archives: docx, xlsx, pptx, odt, ods, odp, zip, tar, gzip, "
+     "bzip2, xz and PDF",
+     {}},
+    {OptionId::Decode,
+     '\0',
+     "decode",
+     "",
+     "decode encoded text: UTF-16, quoted-printable and base64 mail parts, HTML and percent references, "
+     "\"name [at] example [dot] com\"",
+     {}},
+    {OptionId::SkipUnreadable,
+     '\0',
+     "skip-unreadable",
+     "",
+     "skip a file that cannot be read (each one named on standard error) instead of stopping",
+     {}},
+    {OptionId::Output,
+     'o',
+     "output",
+     "FILE",
+     "write the list to FILE instead of the name made from SOURCE; - writes it to standard output",
+     {}},
+    {OptionId::Sources,
+     '\0',
+     "sources",
+     "FILE",
+     "also write a CSV file: each kept address, the file it was first found in and how many times it "
+     "was found",
+     {}},
+    {OptionId::NoBackup, '\0', "no-backup", "", "do not copy the action list to its .bak file first", {}},
+    {OptionId::EntriesOnly,
+     '\0',
+     "entries-only",
+     "",
+     "print the entries alone, without the count and separator lines",
+     {}},
+    {OptionId::Progress,
+     '\0',
+     "progress",
+     "",
+     "show a progress line on standard error (shown by default only when it is a terminal)",
+     {}},
+    {OptionId::NoProgress, '\0', "no-progress", "", "never show a progress line", {}},
+}};
+
+constexpr std::array<std::string_view, 1> kSourceOperand{"SOURCE"};
+constexpr std::array<std::string_view, 1> kListOperand{"LIST"};
+constexpr std::array<std::string_view, 1> kActionOperand{"ACTION"};
+constexpr std::array<std::string_view, 2> kActionReferenceOperands{"ACTION", "REFERENCE"};
+constexpr std::array<std::string_view, 2> kSplitOperands{"ACTION", "N"};
+
+constexpr std::array<CommandOption, 13> kExtractOptions{{
+    {OptionId::Output},
+    {OptionId::Recursive},
+    {OptionId::Documents},
+    {OptionId::Decode},
+    {OptionId::SkipUnreadable},
+    {OptionId::KeepDoubles},
+    {OptionId::Separator},
+    {OptionId::Domains},
+    {OptionId::Sources},
+    {OptionId::Yes, "replace an existing output file (folder: leave the old list out of the scan)"},
+    {OptionId::Progress},
+    {OptionId::NoProgress},
+    {OptionId::Help},
+}};
+constexpr std::array<CommandOption, 2> kShowOptions{{{OptionId::EntriesOnly}, {OptionId::Help}}};
+constexpr std::array<CommandOption, 5> kPurgeOptions{{
+    {OptionId::Separator, "how the action list is saved: line (the default), semicolon or ;, comma or ,"},
+    {OptionId::NoBackup},
+    {OptionId::Progress},
+    {OptionId::NoProgress},
+    {OptionId::Help},
+}};
+constexpr std::array<CommandOption, 6> kMergeOptions{{
+    {OptionId::Separator, "how the action list is saved: line (the default), semicolon or ;, comma or ,"},
+    {OptionId::KeepDoubles},
+    {OptionId::NoBackup},
+    {OptionId::Progress},
+    {OptionId::NoProgress},
+    {OptionId::Help},
+}};
+constexpr std::array<CommandOption, 5> kSplitOptions{{
+    {OptionId::Separator,
+     "how the numbered files are written: line (the default), semicolon or ;, comma or ,"},
+    {OptionId::Yes, "delete an older split of the list and write the new one"},
+    {OptionId::Progress},
+    {OptionId::NoProgress},
+    {OptionId::Help},
+}};
+
+constexpr std::array<CommandSpec, 6> kCommands{{
+    {CommandId::Extract, "extract", kSourceOperand,
+     "harvest the e-mail addresses of a file, a folder or standard input into a list file",
+     "SOURCE is a file (single-file mode), a folder (directory mode: every file in it, in name order)\n"
+     "or - for standard input (then -o is needed). The list is written beside SOURCE as\n"
+     "\"NAME - Extracted.txt\" (a folder: \"Directory  - Extracted.txt\" inside it) unless -o names it.\n"
+     "Addresses are kept when their domain extension is listed in the domain table; doubles are\n"
+     "deleted unless -k. Prints the number of addresses and the list's path.",
+     kExtractOptions},
+    {CommandId::Show, "show", kListOperand, "print a list file's entry count, separator and entries",
+     "Prints \"N entries in database:\", the separator line and the entries, in file order.", kShowOptions},
+    {CommandId::Purge, "purge", kActionReferenceOperands,
+     "delete from the action list every address of the reference list",
+     "Compares without regard to letter case. The action list is saved (after a copy to its .bak\n"
+     "file) and its new entry count printed.",
+     kPurgeOptions},
+    {CommandId::Merge, "merge", kActionReferenceOperands, "add the reference list to the action list",
+     "The action list is lower-cased, the reference list appended as it is, and the later copies of\n"
+     "equal entries deleted unless -k. The action list is saved (after a copy to its .bak file) and\n"
+     "its new entry count printed.",
+     kMergeOptions},
+    {CommandId::Reformat, "reformat", kActionOperand,
+     "rewrite the action list in lower case with the chosen separator",
+     "Doubles are deleted unless -k. The action list is saved (after a copy to its .bak file) and\n"
+     "its new entry count printed.",
+     kMergeOptions},
+    {CommandId::Split, "split", kSplitOperands,
+     "write the action list into numbered files of at most N entries each",
+     "The files are written beside the action list as \"NAME_1.txt\", \"NAME_2.txt\" and so on, and\n"
+     "their paths printed; the action list itself is not changed.",
+     kSplitOptions},
+}};
+
+} // namespace
+
+std::span<const OptionSpec> allOptions() {
+    return kOptions;
+}
+
+const OptionSpec& optionSpec(OptionId id) {
+    for (const OptionSpec& option : kOptions) {
+        if (option.id == id) {
+            return option;
+        }
+    }
+    return kOptions.front();
+}
+
+std::span<const CommandSpec> allCommands() {
+    return kCommands;
+}
+
+const CommandSpec* findCommand(std::string_view name) {
+    for (const CommandSpec& command : kCommands) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+std::span<const std::string_view> separatorValues() {
+    return kSeparatorValues;
+}
+
+std::string_view exitStatusText() {
+    return "Exit status:\n"
+           "  0  done: a list was written (even an empty one), or shown\n"
+           "  1  extract found no address (nothing written), or show read an empty list\n"
+           "  2  refused, failed or misused (a message on standard error)\n"
+           "A closed pipe on standard output (| head) ends the command quietly.\n";
+}
+
+} // namespace orvane::cli

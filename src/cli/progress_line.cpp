@@ -1,0 +1,52 @@
+#include "cli/progress_line.h"
+
+#include <ostream>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace orvane::cli {
+
+namespace {
+
+std::size_t terminalWidth() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
+        return size.ws_col - 1u;
+    }
+    return 79;
+}
+
+} // namespace
+
+bool ProgressLine::due() const {
+    return m_enabled && Clock::now() - m_lastDrawn >= m_interval;
+}
+
+void ProgressLine::draw(std::string_view text) {
+    if (!m_enabled) {
+        return;
+    }
+    m_lastDrawn = Clock::now();
+    m_err << "\r\x1b[K" << text.substr(0, terminalWidth()) << std::flush;
+    m_drawn = true;
+}
+
+void ProgressLine::clear() {
+    if (m_drawn) {
+        m_err << "\r\x1b[K" << std::flush;
+        m_drawn = false;
+    }
+}
+
+std::string percentText(std::uint64_t done, std::uint64_t total) {
+    if (total == 0) {
+        return "0%";
+    }
+    const std::uint64_t percent =
+        done >= total
+            ? 100
+            : static_cast<std::uint64_t>(static_cast<double>(done) * 100.0 / static_cast<double>(total));
+    return std::to_string(percent) + "%";
+}
+
+} // namespace orvane::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+enum class PdfReadStatus { Done, Stopped, Failed };
+
+// Hands the text of every page of a PDF held in memory, in page order and as Windows-1252, to
+// `onPage` (which returns false to stop). `pageText` is the buffer the text is built in. Failed, with
+// `reason`, for a broken or encrypted document. poppler's messages are swallowed, never printed.
+PdfReadStatus readPdfPages(std::string_view bytes, std::string& pageText,
+                           const std::function<bool(std::string_view)>& onPage, std::string& reason);
+
+} // namespace orvane

@@ -1,0 +1,128 @@
+// The first phase of an extraction job: everything checked and asked before the busy part begins.
+
+#include "engine/extract/extraction_job.h"
+
+#include <algorithm>
+#include <numeric>
+#include <sys/stat.h>
+
+namespace orvane {
+
+namespace {
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool loadDomains(ExtractionJob& job) {
+    DomainLoadOutcome domains = loadDomainExtensions(job.request.domainsPath);
+    switch (domains.status) {
+    case DomainLoadStatus::Loaded:
+        job.domains = std::move(domains.table);
+        return true;
+    case DomainLoadStatus::NotFound:
+        job.outcome.error = domains.error;
+        return job.stop(ExtractionStatus::DomainsMissing);
+    case DomainLoadStatus::ReadFailed:
+        job.outcome.error = domains.error;
+        return job.stop(ExtractionStatus::DomainsUnreadable);
+    case DomainLoadStatus::TooManyLines:
+        job.outcome.limit = kDomainLineCapacity;
+        job.outcome.error = FileError{job.request.domainsPath, "More than 500 domain extensions"};
+        return job.stop(ExtractionStatus::TooManyDomainLines);
+    }
+    return true;
+}
+
+// Mode, selection and the output's name.
+bool checkSelection(ExtractionJob& job) {
+    const ExtractionRequest& request = job.request;
+    if (request.mode == ExtractionMode::None) {
+        return job.stop(ExtractionStatus::NoMode);
+    }
+    if (request.selection.empty()) {
+        return job.stop(ExtractionStatus::NoSelection);
+    }
+    const bool derived = request.outputPath.empty();
+    job.outcome.outputPath =
+        derived ? extractionOutputPath(request.mode, request.selection) : request.outputPath;
+    if (job.singleFile() && derived && !liesBeside(job.outcome.outputPath, request.selection)) {
+        job.outcome.error =
+            FileError{request.selection, "the name is too short to name its list file beside it"};
+        return job.stop(ExtractionStatus::OutputNameTooShort);
+    }
+    return true;
+}
+
+// An output file of another name than the old list, already there.
+bool askReplaceOutput(ExtractionJob& job, const std::string& oldList) {
+    const std::string& output = job.outcome.outputPath;
+    // Nothing is deleted or truncated here: the old file is replaced only by a complete new one.
+    if (!job.request.outputSink && output != oldList && pathExists(output) &&
+        !job.observer.askReplace(output)) {
+        return job.stop(ExtractionStatus::ReplaceDeclined);
+    }
+    return true;
+}
+
+bool listFolder(ExtractionJob& job) {
+    const ExtractionRequest& request = job.request;
+    job.prefix = directoryPrefix(request.selection);
+    SourceFiles& files = job.files;
+    // One name more than the capacity, to tell the old list (left out on Yes) from a true excess.
+    if (auto error = listSourceFiles(job.prefix, request.reading.includeSubfolders,
+                                     request.reading.skipUnreadable, request.fileCapacity + 1, files)) {
+        job.outcome.error = std::move(error);
+        return job.stop(ExtractionStatus::DirectoryUnreadable);
+    }
+    job.outcome.skipped = files.skipped;
+    // The old list of this folder, left out of the scan on Yes (at the top only).
+    const std::string oldList = extractionOutputPath(ExtractionMode::Directory, request.selection);
+    const auto old = std::find(files.names.begin(), files.names.end(), kDirectoryListName);
+    if (old != files.names.end()) {
+        if (!job.observer.askReplace(oldList)) {
+            return job.stop(ExtractionStatus::ReplaceDeclined);
+        }
+        files.sizes.erase(files.sizes.begin() + (old - files.names.begin()));
+        files.names.erase(old);
+    }
+    if (!askReplaceOutput(job, oldList)) {
+        return false;
+    }
+    if (files.truncated || files.names.size() > request.fileCapacity) {
+        job.outcome.limit = request.fileCapacity;
+        return job.stop(ExtractionStatus::TooManyFiles);
+    }
+    if (files.names.empty()) {
+        return job.stop(ExtractionStatus::NoFiles);
+    }
+    job.outcome.fileCount = files.names.size();
+    files.totalBytes = std::accumulate(files.sizes.begin(), files.sizes.end(), std::uint64_t{0});
+    return true;
+}
+
+} // namespace
+
+bool checkAndAsk(ExtractionJob& job) {
+    job.outcome.mode = job.request.mode;
+    if (!loadDomains(job) || !checkSelection(job)) {
+        return false;
+    }
+    if (job.singleFile()) {
+        job.singleName = job.request.selection;
+        job.outcome.fileCount = 1;
+        if (!askReplaceOutput(job, {})) {
+            return false;
+        }
+    } else if (!listFolder(job)) {
+        return false;
+    }
+    if (!job.observer.askProceed(job.request.mode, job.outcome.fileCount)) {
+        return job.stop(ExtractionStatus::ProceedDeclined);
+    }
+    job.observer.onBusy(job.request.mode, job.outcome.fileCount);
+    return true;
+}
+
+} // namespace orvane

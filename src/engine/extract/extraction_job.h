@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/extract/directory_listing.h"
+#include "engine/extract/domain_extensions.h"
+#include "engine/extract/extraction.h"
+#include "engine/extract/source_reader.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// The state the phases of one extraction job share (see extractAddresses()). Internal to the engine.
+struct ExtractionJob {
+    ExtractionJob(const ExtractionRequest& jobRequest, ExtractionObserver& jobObserver)
+        : request(jobRequest), observer(jobObserver), table(jobRequest.addressCapacity) {}
+
+    const ExtractionRequest& request;
+    ExtractionObserver& observer;
+    ExtractionOutcome outcome;
+    ExtensionTable domains;
+    // Directory mode: the chosen folder with its closing "/", and the files taken.
+    std::string prefix;
+    SourceFiles files;
+    // Single-file mode: the one file (its full path, or the name of the text given).
+    std::string singleName;
+    AddressTable table;
+    // With collectSources: the text each address came from, indexed by the table's origins.
+    std::vector<std::string> origins;
+
+    bool singleFile() const { return request.mode == ExtractionMode::SingleFile; }
+    // Ends the job with `status`; gives false so that a phase can `return job.stop(...)`.
+    bool stop(ExtractionStatus status) {
+        outcome.status = status;
+        return false;
+    }
+};
+
+// The phases, in order; each gives false when the job ended (outcome.status says how).
+// Domain table, mode and selection, the output's name, the listing and the two questions.
+bool checkAndAsk(ExtractionJob& job);
+// Every source read and scanned into job.table, with the progress of each file.
+bool scanSources(ExtractionJob& job);
+// Trimming, the domain test and doubles removal (and the sources of the addresses kept).
+bool filterAddresses(ExtractionJob& job);
+// The list written (or handed to the sink).
+bool saveList(ExtractionJob& job);
+
+// Scanning, directory mode with more than one worker: files read and scanned on a pool.
+bool scanFilesOnPool(ExtractionJob& job, std::size_t workers);
+// A plain single file too big to hold, scanned in parts on a pool.
+bool scanBigFileInParts(ExtractionJob& job, std::size_t workers);
+
+// How many workers read files: as many as cores, at most 8.
+std::size_t scanWorkerCount();
+
+// Shared by the scanning phase's ways of reading.
+// The stage of file `index` (from 1), with the job's bytes so far.
+StageInfo fileStage(const ExtractionJob& job, ExtractionStage stage, std::size_t index,
+                    std::uint64_t bytesDone);
+// Gives true when the job goes on after a source: it was read, or it could not be read and is skipped
+// (with ReadingOptions::skipUnreadable). Otherwise the job ends with the matching status.
+bool settleSource(ExtractionJob& job, const SourceScan& scan);
+// The steps one pass over `length` positions gives (0, every stride, the length; 0 and 1 when empty);
+// false when the observer cancelled.
+bool replaySteps(ExtractionObserver& observer, std::uint64_t length);
+// Names the texts of file `relative` whose member names were appended to job.origins from `first` on.
+void nameOrigins(ExtractionJob& job, std::size_t first, const std::string& relative);
+// The reading options as the text-of-a-file seam takes them.
+TextOptions textOptions(const ReadingOptions& reading);
+
+} // namespace orvane

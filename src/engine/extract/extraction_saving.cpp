@@ -1,0 +1,58 @@
+// The saving phase of an extraction job: the survivors formatted and written as one list file.
+
+#include "engine/common/path_text.h"
+#include "engine/extract/extraction_job.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace orvane {
+
+namespace {
+
+// Split files of the new list (its path less the last four characters, then "_") beside it.
+bool oldSplitExists(const std::string& outputPath) {
+    const std::string folder = folderOf(outputPath);
+    FolderFiles files;
+    if (listFolderFiles(folder, std::numeric_limits<std::size_t>::max(), files)) {
+        return false;
+    }
+    const std::string prefix = outputPath.rfind('/') == std::string::npos ? "" : pathInFolder(folder, "");
+    return std::any_of(files.names.begin(), files.names.end(),
+                       [&](const std::string& name) { return isInSplitFamily(prefix + name, outputPath); });
+}
+
+} // namespace
+
+bool saveList(ExtractionJob& job) {
+    StageInfo stage;
+    stage.stage = ExtractionStage::Saving;
+    stage.fileIndex = job.outcome.fileCount;
+    stage.fileCount = job.outcome.fileCount;
+    job.observer.onStage(stage);
+
+    const AddressTable& table = job.table;
+    const std::size_t survivors = table.survivorCount();
+    if (survivors == 0) {
+        return job.stop(ExtractionStatus::NothingFound);
+    }
+    ListFormatter formatter(job.request.separator, table.survivorBytes() + survivors * 2 + 2);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        if (!table.isSkipped(k)) {
+            formatter.add(table.entry(k));
+        }
+    }
+    const std::string bytes = std::move(formatter).finish();
+    std::optional<FileError> error =
+        job.request.outputSink ? job.request.outputSink(bytes) : writeListFile(job.outcome.outputPath, bytes);
+    if (error) {
+        job.outcome.error = std::move(error);
+        job.outcome.sources.clear();
+        return job.stop(ExtractionStatus::WriteFailed);
+    }
+    job.outcome.written = survivors;
+    job.outcome.oldSplit = !job.request.outputSink && oldSplitExists(job.outcome.outputPath);
+    return true;
+}
+
+} // namespace orvane

@@ -1,0 +1,129 @@
+#include "gui/manager/list_manager_window.h"
+
+#include "engine/common/number_text.h"
+#include "engine/lists/entry_order.h"
+#include "gui/common/busy_scope.h"
+#include "gui/common/job_scope.h"
+#include "gui/common/prompter.h"
+#include "gui/common/workspace.h"
+#include "gui/lists/list_text.h"
+#include "gui/lists/open_list_messages.h"
+#include "gui/manager/list_manager_parts.h"
+#include "gui/manager/list_side.h"
+#include "gui/viewer/list_viewer_window.h"
+
+#include <QLabel>
+
+namespace orvane::gui {
+
+using manager::emptyDatabase;
+using manager::idle;
+using manager::listFileFilter;
+using manager::listFileTitle;
+using manager::RunningFlag;
+
+namespace {
+
+// 1000000 as "1,000,000".
+QString grouped(std::size_t value) {
+    return QString::fromStdString(groupedNumber(value));
+}
+
+} // namespace
+
+void ListManagerWindow::loadActionList() {
+    loadList(Side::Action);
+}
+
+void ListManagerWindow::loadReferenceList() {
+    loadList(Side::Reference);
+}
+
+void ListManagerWindow::loadList(Side side) {
+    hideSplitPrompt();
+    const BusyScope busy(m_workspace);
+    const std::optional<QString> chosen =
+        m_workspace.prompter().openFile(this, listFileTitle(), listFileFilter(), m_dialogFolder);
+    if (!chosen || chosen->isEmpty()) {
+        return;
+    }
+    loadChosenList(side, *chosen);
+}
+
+void ListManagerWindow::loadChosenList(Side side, const QString& path) {
+    const bool action = side == Side::Action;
+    const ListSide& other = action ? *m_referenceSide : *m_actionSide;
+    if (other.isLoaded() && path == other.path()) {
+        m_workspace.prompter().message(
+            twoSentences(action ? QStringLiteral("The selected file is already open as Reference List.")
+                                : QStringLiteral("The selected file is already open as Action List."),
+                         QStringLiteral("Please select another file.")),
+            MessageIcon::Warning);
+        return;
+    }
+    setStatus(action ? QStringLiteral("Loading action list file...")
+                     : QStringLiteral("Loading reference list..."));
+    ReadList read = readList(path);
+    if (read.outcome.status == LoadStatus::Cancelled) {
+        return;
+    }
+    showReadList(side, path, read);
+    setStatus(idle());
+}
+
+// A long list takes a moment to read and sort: the window keeps repainting meanwhile and Escape
+// stops the load (reported here, with "Canceled by user." in the status line). The side shows its
+// former list until the new one is ready, so a load that fails or is stopped leaves it as it was.
+ListManagerWindow::ReadList ListManagerWindow::readList(const QString& path) {
+    ReadList read;
+    const RunningFlag running(m_jobRunning);
+    JobScope job(m_workspace, m_escapeHint);
+    read.outcome = loadListFile(toFileSystemPath(path), kViewerListCapacity, job.stepHook());
+    if (read.outcome.status == LoadStatus::Loaded) {
+        read.empty = read.outcome.list.isEmptyList() || read.outcome.list.size() == 0;
+        if (!read.empty) {
+            read.order = sortedEntryOrder(read.outcome.list, [&job] { return !job.poll(); });
+            if (!read.order) {
+                read.outcome.status = LoadStatus::Cancelled;
+            }
+        }
+    }
+    if (read.outcome.status == LoadStatus::Cancelled) {
+        job.reportCancel();
+        job.end();
+        setStatus(QStringLiteral("Canceled by user."));
+    }
+    return read;
+}
+
+void ListManagerWindow::showReadList(Side side, const QString& path, ReadList& read) {
+    Prompter& prompter = m_workspace.prompter();
+    ListSide& own = side == Side::Action ? *m_actionSide : *m_referenceSide;
+    switch (read.outcome.status) {
+    case LoadStatus::CannotRead:
+        prompter.message(read.outcome.error ? fromFileSystemPath(read.outcome.error->describe("Cannot read"))
+                                            : QStringLiteral("Cannot read ") + path,
+                         MessageIcon::Warning);
+        break;
+    case LoadStatus::TooManyEntries:
+        prompter.message(
+            twoSentences(QStringLiteral("The list file ") + path + QStringLiteral(" holds more than ") +
+                             grouped(kViewerListCapacity) + QStringLiteral(" entries."),
+                         QStringLiteral("The List manager holds at most ") + grouped(kViewerListCapacity) +
+                             QStringLiteral(" entries per list; nothing was loaded.")),
+            MessageIcon::Warning);
+        break;
+    case LoadStatus::Loaded:
+        if (read.empty) {
+            own.showEmptyFile(read.outcome.list.separator());
+            prompter.message(emptyDatabase(), MessageIcon::Warning);
+        } else {
+            own.show(path, std::move(read.outcome.list), std::move(*read.order));
+        }
+        break;
+    case LoadStatus::Cancelled:
+        break;
+    }
+}
+
+} // namespace orvane::gui

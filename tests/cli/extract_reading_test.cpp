@@ -1,0 +1,162 @@
+// extract's standard streams, output file, sources CSV and reading options. These pass once the
+// extraction job reads the request's reading options, input text, output path and sink.
+#include "cli_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvane::cli {
+namespace {
+
+using orvane::test::fileExists;
+using orvane::test::readFile;
+using test::Result;
+using test::runShell;
+using test::shellQuoted;
+
+class ExtractReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_program.write("domains.ini", "com\r\norg\r\n"); }
+
+    Result run(std::vector<std::string> args, const std::string* input = nullptr) {
+        return test::runCli(std::move(args), {m_program.path(), input});
+    }
+
+    orvane::test::TempFolder m_program;
+    orvane::test::TempFolder m_folder;
+};
+
+TEST_F(ExtractReadingTest, StandardInputToStandardOutputEndToEnd) {
+    const Result result = runShell(
+        "printf 'To: Ann@Example.com\\r\\nbob@mail.org ann@example.com x@y.zz' | \"$CLI\" extract -o - -");
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, "ann@example.com\r\nbob@mail.org\r\n");
+    EXPECT_EQ(result.err, "2 e-mail addresses found. Output file is:\n(standard output)\n");
+
+    const Result comma = runShell("echo 'ann@example.com' | \"$CLI\" extract -s comma -o- -");
+    EXPECT_EQ(comma.out, "ann@example.com, \r\n");
+}
+
+TEST_F(ExtractReadingTest, OutputFileAndStandardOutputInProcess) {
+    const std::string input = "Ann@example.com bob@example.org";
+    const std::string output = m_folder.file("from stdin.txt");
+    const Result fromInput = run({"extract", "-o", output, "-"}, &input);
+    EXPECT_EQ(fromInput.code, 0) << fromInput.err;
+    EXPECT_EQ(fromInput.out, "2 e-mail addresses found. Output file is:\n" + output + "\n");
+    EXPECT_EQ(readFile(output), "ann@example.com\r\nbob@example.org\r\n");
+
+    const std::string source = m_folder.write("in.txt", "carl@example.com");
+    const std::string named = m_folder.file("named.txt");
+    EXPECT_EQ(run({"extract", "--output=" + named, source}).code, 0);
+    EXPECT_EQ(readFile(named), "carl@example.com\r\n");
+    EXPECT_FALSE(fileExists(m_folder.file("in - Extracted.txt")));
+
+    const Result toOutput = run({"extract", "-o", "-", source});
+    EXPECT_EQ(toOutput.code, 0) << toOutput.err;
+    EXPECT_EQ(toOutput.out, "carl@example.com\r\n");
+    EXPECT_FALSE(fileExists(m_folder.file("in - Extracted.txt")));
+
+    const std::string nothing = "no address here";
+    const Result none = run({"extract", "-o", "-", "-"}, &nothing);
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "No e-mail addresses found in the selected file.\nNo output file written.\n");
+}
+
+TEST_F(ExtractReadingTest, TheListOnStandardOutputMeetsAFullDiskAndAClosedPipe) {
+    std::string lines;
+    for (int i = 0; i < 100'000; ++i) {
+        lines += "user" + std::to_string(i) + "@example.com\n";
+    }
+    const std::string source = m_folder.write("many.txt", lines);
+    const Result full = runShell("\"$CLI\" extract -o - " + shellQuoted(source) + " > /dev/full");
+    EXPECT_EQ(full.code, 2);
+    EXPECT_EQ(full.err.substr(0, 36), "orvane-cli: extract: The output file") << full.err;
+
+    const Result closed = runShell("\"$CLI\" extract -o - " + shellQuoted(source) +
+                                   " | head -n 1\necho \"status ${PIPESTATUS[0]}\"");
+    EXPECT_EQ(closed.out, "user0@example.com\r\nstatus 0\n");
+    EXPECT_EQ(closed.err, "");
+}
+
+TEST_F(ExtractReadingTest, ReadingOptionsReachTheJob) {
+    m_folder.write("a.txt", "ann@example.com");
+    m_folder.write("c.html", "<a href=\"mailto:carl&#64;example.com\">");
+    m_folder.folder("sub");
+    m_folder.write("sub/b.txt", "bob@example.com");
+    const std::string output = m_folder.file("Directory  - Extracted.txt");
+    struct Case {
+        std::vector<std::string> flags;
+        std::string list;
+    };
+    const std::vector<Case> cases = {
+        {{}, "ann@example.com\r\n"},
+        {{"-r"}, "ann@example.com\r\nbob@example.com\r\n"},
+        {{"--decode"}, "ann@example.com\r\ncarl@example.com\r\n"},
+        {{"--recursive", "--decode"}, "ann@example.com\r\ncarl@example.com\r\nbob@example.com\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"extract", "-y"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        args.push_back(m_folder.path());
+        const Result result = run(args);
+        EXPECT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(readFile(output), c.list) << args[2];
+    }
+}
+
+TEST_F(ExtractReadingTest, SourcesNameTheFirstFileAndCountEveryFind) {
+    m_folder.write("a.txt", "Ann@example.com, ann@example.com");
+    m_folder.folder("sub");
+    m_folder.write("sub/b.txt", "bob@example.com ANN@example.com");
+    const std::string csv = m_folder.file("sources.csv");
+    const Result result = run({"extract", "-r", "--sources", csv, m_folder.path()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(readFile(csv), "address,first_found_in,count\r\n"
+                             "ann@example.com,a.txt,3\r\n"
+                             "bob@example.com,sub/b.txt,1\r\n");
+}
+
+TEST_F(ExtractReadingTest, SkippedFilesAreNamedOneALineAndTheListIsWritten) {
+    m_folder.write("a.txt", "ann@example.com");
+    m_folder.write("broken.zip", std::string("PK\x03\x04", 4) + "not a zip at all");
+    const Result result = run({"extract", "--documents", "--skip-unreadable", m_folder.path()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    // Named as the progress and --sources name files: relative to the chosen folder.
+    EXPECT_TRUE(result.err.starts_with("orvane-cli: extract: skipped broken.zip: broken zip archive"))
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(readFile(m_folder.file("Directory  - Extracted.txt")), "ann@example.com\r\n");
+}
+
+TEST_F(ExtractReadingTest, ProgressCountsTheWholeJobByBytes) {
+    m_folder.write("a.txt", "ann@example.com" + std::string(985, ' '));
+    m_folder.write("b.txt", "bob@example.com" + std::string(2985, ' '));
+    const Result result = test::runCli({"extract", "--progress", m_folder.path()},
+                                       {m_program.path(), nullptr, false, std::chrono::milliseconds(0)});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.err.find("\r\x1b[K25%  1/2 files  b.txt"), std::string::npos) << result.err;
+}
+
+// A tree holding every kind of file people harvest from: office documents with addresses split
+// across runs and in mailto: links, spreadsheets, slides, archives inside archives, a compressed PDF,
+// UTF-16 in both byte orders with and without a byte order mark, quoted-printable and base64 mail, an
+// HTML page with references, percent-encoding and [at]/[dot], and text two subfolders down. With all
+// reading options the list holds exactly the addresses a reader sees there, no more.
+TEST_F(ExtractReadingTest, EveryKindOfFileGivesExactlyTheAddressesAReaderSees) {
+    m_program.write("domains.ini", "com\r\nde\r\nhu\r\nie\r\nnet\r\norg\r\n");
+    const std::filesystem::path tree = std::filesystem::path(m_folder.path()) / "tree";
+    std::filesystem::copy(ORVANE_TEST_DATA_DIR "/reading_tree", tree,
+                          std::filesystem::copy_options::recursive);
+    const Result result = run({"extract", "-r", "--documents", "--decode", "-o", "-", tree.string()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    std::string expected;
+    for (const char c : readFile(ORVANE_TEST_DATA_DIR "/reading_tree.expected")) {
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_EQ(result.out, expected);
+}
+
+} // namespace
+} // namespace orvane::cli

@@ -1,0 +1,25 @@
+// The CSV of extract --sources: RFC 4180 quoting and UTF-8 text.
+#include "cli/sources_csv.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::cli {
+namespace {
+
+TEST(SourcesCsv, QuotesWhereNeededAndWritesUtf8) {
+    const std::vector<AddressSource> sources = {
+        {"ann@example.com", "a.txt", 3},
+        {"jos\xE9@example.com", "mail/caf\xC3\xA9.txt", 1},     // Windows-1252 address, UTF-8 name
+        {"x@example.com", "old\xE9, \"quoted\"\nname.txt", 2},  // a name that is not UTF-8
+        {"\x80\x81@example.com", "archive.zip/member.txt", 12}, // euro sign; 0x81 is undefined
+    };
+    EXPECT_EQ(sourcesCsv(sources), "address,first_found_in,count\r\n"
+                                   "ann@example.com,a.txt,3\r\n"
+                                   "jos\xC3\xA9@example.com,mail/caf\xC3\xA9.txt,1\r\n"
+                                   "x@example.com,\"old\xC3\xA9, \"\"quoted\"\"\nname.txt\",2\r\n"
+                                   "\xE2\x82\xAC\xC2\x81@example.com,archive.zip/member.txt,12\r\n");
+    EXPECT_EQ(sourcesCsv({}), "address,first_found_in,count\r\n");
+}
+
+} // namespace
+} // namespace orvane::cli

@@ -1,0 +1,286 @@
+// What an extraction job reads: subfolders, skipped files, text given in memory, where each address
+// came from, files too big to hold, and what it never reads (its own temporary files, pipes).
+#include "engine/extract/address_scanner.h"
+#include "engine/extract/extraction.h"
+#include "engine/extract/extraction_messages.h"
+#include "engine/extract/source_reader.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+using test::fileExists;
+using test::readFile;
+using test::TempFolder;
+
+// Answers Yes, records the names of the files as the stages show them, can cancel at a file.
+class NamingObserver final : public ExtractionObserver {
+public:
+    std::vector<std::string> names;
+    std::size_t cancelAtFile = 0;
+    std::function<void()> beforeProceed;
+
+    bool askReplace(const std::string&) override { return true; }
+    bool askProceed(ExtractionMode, std::size_t) override {
+        if (beforeProceed) {
+            beforeProceed();
+        }
+        return true;
+    }
+    void onStage(const StageInfo& stage) override {
+        if (stage.stage == ExtractionStage::Scanning) {
+            names.emplace_back(stage.fileName);
+            m_cancel = cancelAtFile != 0 && stage.fileIndex == cancelAtFile;
+        }
+    }
+    bool onStep(std::uint64_t) override { return !m_cancel; }
+
+private:
+    bool m_cancel = false;
+};
+
+class ExtractionReadingTest : public ::testing::Test {
+protected:
+    ExtractionRequest directory(bool subfolders) {
+        ExtractionRequest r;
+        r.mode = ExtractionMode::Directory;
+        r.selection = directorySelection(m_folder.path());
+        r.domainsPath = m_domainsPath;
+        r.reading.includeSubfolders = subfolders;
+        return r;
+    }
+    ExtractionRequest single(const std::string& path) {
+        ExtractionRequest r;
+        r.mode = ExtractionMode::SingleFile;
+        r.selection = path;
+        r.domainsPath = m_domainsPath;
+        return r;
+    }
+    std::string listOf(const ExtractionRequest& request) {
+        const ExtractionOutcome outcome = extractAddresses(request, m_observer);
+        EXPECT_EQ(outcome.status, ExtractionStatus::Written) << outcomeDetail(outcome);
+        return readFile(outcome.outputPath);
+    }
+
+    TempFolder m_config;
+    std::string m_domainsPath = m_config.write("domains.ini", "com\r\norg\r\n");
+    TempFolder m_folder;
+    NamingObserver m_observer;
+};
+
+TEST_F(ExtractionReadingTest, SubfoldersAreTakenDepthFirstAfterEachFoldersOwnFiles) {
+    m_folder.write("b.txt", "b@example.com");
+    m_folder.write("Directory  - Extracted.txt", "old@example.com");
+    m_folder.folder("A");
+    m_folder.write("A/z.txt", "az@example.com");
+    m_folder.folder("A/deep");
+    m_folder.write("A/deep/x.txt", "adx@example.com");
+    m_folder.write("A/Directory  - Extracted.txt", "nested@example.com"); // only the top one is left out
+    m_folder.folder("c");
+    m_folder.write("c/a.txt", "ca@example.com");
+    m_folder.write("a.txt", "a@example.com");
+    std::filesystem::create_directory_symlink(m_folder.file("A"), m_folder.file("B-link")); // not followed
+
+    EXPECT_EQ(listOf(directory(false)), "a@example.com\r\nb@example.com\r\n");
+    m_observer.names.clear();
+    EXPECT_EQ(listOf(directory(true)),
+              "a@example.com\r\nb@example.com\r\nnested@example.com\r\naz@example.com\r\n"
+              "adx@example.com\r\nca@example.com\r\n");
+    EXPECT_EQ(m_observer.names, (std::vector<std::string>{"a.txt", "b.txt", "A/Directory  - Extracted.txt",
+                                                          "A/z.txt", "A/deep/x.txt", "c/a.txt"}));
+
+    // The file limit counts the files of every level.
+    ExtractionRequest limited = directory(true);
+    limited.fileCapacity = 5;
+    EXPECT_EQ(extractAddresses(limited, m_observer).status, ExtractionStatus::TooManyFiles);
+    limited.fileCapacity = 6;
+    EXPECT_EQ(extractAddresses(limited, m_observer).status, ExtractionStatus::Written);
+}
+
+TEST_F(ExtractionReadingTest, NeverReadsItsOwnTemporaryFilesNorPipes) {
+    m_folder.write("a.txt", "a@example.com");
+    m_folder.write(".orvane-Ab12cd", "stray@example.com");
+    m_folder.folder("sub");
+    m_folder.write("sub/.orvane-x", "stray2@example.com");
+    m_folder.write(".other", "dot@example.com");
+    ASSERT_EQ(::mkfifo(m_folder.file("pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(listOf(directory(true)), "dot@example.com\r\na@example.com\r\n"); // "." sorts before "a"
+
+    // A pipe chosen as the single file is refused at once instead of waiting for a writer.
+    const ExtractionOutcome pipe = extractAddresses(single(m_folder.file("pipe.txt")), m_observer);
+    EXPECT_EQ(pipe.status, ExtractionStatus::SourceNotFound);
+    ASSERT_TRUE(pipe.error);
+    EXPECT_EQ(pipe.error->reason, "Not a regular file");
+}
+
+TEST_F(ExtractionReadingTest, SkippingUnreadableFilesNamesThemAndWritesTheRest) {
+    m_folder.write("a.txt", "a@example.com");
+    const std::string gone = m_folder.write("b.txt", "b@example.com");
+    m_folder.folder("sub");
+    const std::string goneToo = m_folder.write("sub/c.txt", "c@example.com");
+    m_folder.write("sub/d.txt", "d@example.com");
+    m_observer.beforeProceed = [&] {
+        std::filesystem::remove(gone);
+        std::filesystem::remove(goneToo);
+    };
+    ExtractionRequest request = directory(true);
+    request.reading.skipUnreadable = true;
+    const ExtractionOutcome outcome = extractAddresses(request, m_observer);
+    ASSERT_EQ(outcome.status, ExtractionStatus::Written);
+    EXPECT_EQ(readFile(outcome.outputPath), "a@example.com\r\nd@example.com\r\n");
+    ASSERT_EQ(outcome.skipped.size(), 2u);
+    EXPECT_EQ(outcome.skipped[0].path, "b.txt");
+    EXPECT_EQ(outcome.skipped[1].path, "sub/c.txt");
+    EXPECT_EQ(outcome.skipped[0].reason, "No such file or directory");
+
+    // A subfolder that cannot be listed (only a user without every right can be kept out).
+    if (::geteuid() != 0) {
+        const std::string locked = m_folder.folder("sub/locked");
+        m_folder.write("sub/locked/e.txt", "e@example.com");
+        ::chmod(locked.c_str(), 0);
+        const ExtractionOutcome skipped = extractAddresses(request, m_observer);
+        EXPECT_EQ(skipped.status, ExtractionStatus::Written);
+        ASSERT_FALSE(skipped.skipped.empty());
+        EXPECT_EQ(skipped.skipped[0].path, "sub/locked");
+        request.reading.skipUnreadable = false;
+        EXPECT_EQ(extractAddresses(request, m_observer).status, ExtractionStatus::DirectoryUnreadable);
+        ::chmod(locked.c_str(), 0700);
+    }
+}
+
+TEST_F(ExtractionReadingTest, OutputCanBeNamedHandedOverOrTakenFromText) {
+    const std::string source = m_folder.write("in.txt", "Bob@Example.com ann@example.org");
+    ExtractionRequest named = single(source);
+    named.outputPath = m_folder.file("out/../chosen.txt");
+    m_folder.folder("out");
+    EXPECT_EQ(listOf(named), "bob@example.com\r\nann@example.org\r\n");
+    EXPECT_FALSE(fileExists(m_folder.file("in - Extracted.txt")));
+
+    // Handed to a sink: no file written, no question about the existing one, no old-split notice.
+    m_folder.write("chosen_1.txt", "x\r\n");
+    std::string handed;
+    ExtractionRequest sunk = named;
+    sunk.outputSink = [&](std::string_view bytes) -> std::optional<FileError> {
+        handed = bytes;
+        return std::nullopt;
+    };
+    const ExtractionOutcome outcome = extractAddresses(sunk, m_observer);
+    EXPECT_EQ(outcome.status, ExtractionStatus::Written);
+    EXPECT_EQ(handed, "bob@example.com\r\nann@example.org\r\n");
+    EXPECT_FALSE(outcome.oldSplit);
+    sunk.outputSink = [](std::string_view) -> std::optional<FileError> {
+        return FileError{"-", "Broken pipe"};
+    };
+    EXPECT_EQ(extractAddresses(sunk, m_observer).status, ExtractionStatus::WriteFailed);
+
+    // Text given in memory: the selection only names it; a name too short for a derived list name
+    // does not matter when the output is named.
+    const std::string text = "from stdin: carl+news@example.com";
+    ExtractionRequest fromText = single("-");
+    fromText.inputText = &text;
+    fromText.outputPath = m_folder.file("stdin.txt");
+    EXPECT_EQ(listOf(fromText), "carl+news@example.com\r\n");
+    EXPECT_EQ(m_observer.names.back(), "-");
+}
+
+TEST_F(ExtractionReadingTest, SourcesNameTheFirstFileAndCountEveryFind) {
+    m_folder.write("a.txt", "x@example.co dup@example.com dup@example.com");
+    m_folder.folder("s");
+    m_folder.write("s/b.txt", "DUP@example.com y@example.org x@example.comx");
+    ExtractionRequest request = directory(true);
+    request.collectSources = true;
+    ExtractionOutcome outcome = extractAddresses(request, m_observer);
+    ASSERT_EQ(outcome.status, ExtractionStatus::Written);
+    EXPECT_EQ(readFile(outcome.outputPath), "dup@example.com\r\ny@example.org\r\nx@example.com\r\n");
+    ASSERT_EQ(outcome.sources.size(), 3u);
+    EXPECT_EQ(outcome.sources[0].address, "dup@example.com");
+    EXPECT_EQ(outcome.sources[0].firstFile, "a.txt");
+    EXPECT_EQ(outcome.sources[0].count, 3u);
+    EXPECT_EQ(outcome.sources[1].firstFile, "s/b.txt");
+    EXPECT_EQ(outcome.sources[1].count, 1u);
+    // "x@example.co" fails the domain test; the repaired "x@example.comx" is the one found.
+    EXPECT_EQ(outcome.sources[2].firstFile, "s/b.txt");
+    EXPECT_EQ(outcome.sources[2].count, 1u);
+
+    // Kept doubles: one source line per written address, each with the totals.
+    request.deleteDoubles = false;
+    outcome = extractAddresses(request, m_observer);
+    ASSERT_EQ(outcome.sources.size(), 5u);
+    EXPECT_EQ(outcome.sources[1].address, "dup@example.com");
+    EXPECT_EQ(outcome.sources[1].count, 3u);
+}
+
+TEST_F(ExtractionReadingTest, ManyFilesGiveTheOrderCapacityAndCancelOfOnePass) {
+    std::string expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "f" + std::to_string(100 + i) + ".txt";
+        const std::string address = "a" + std::to_string(i) + "@example.com";
+        m_folder.write(name, std::string(static_cast<std::size_t>(i) * 3000, ' ') + address + " " + address);
+        expected += address + "\r\n";
+    }
+    EXPECT_EQ(listOf(directory(false)), expected);
+    ASSERT_EQ(m_observer.names.size(), 60u);
+    EXPECT_EQ(m_observer.names[59], "f159.txt");
+
+    ExtractionRequest full = directory(false);
+    full.addressCapacity = 120; // every candidate, doubles included
+    EXPECT_EQ(extractAddresses(full, m_observer).status, ExtractionStatus::Written);
+    full.addressCapacity = 119;
+    EXPECT_EQ(extractAddresses(full, m_observer).status, ExtractionStatus::TooManyAddresses);
+
+    NamingObserver cancelling;
+    cancelling.cancelAtFile = 30;
+    EXPECT_EQ(extractAddresses(directory(false), cancelling).status, ExtractionStatus::Cancelled);
+    EXPECT_EQ(cancelling.names.size(), 30u);
+}
+
+// A file too big to hold whole is streamed in blocks, or cut into parts on several cores; addresses
+// across a block boundary or a cut are found once, as in one pass.
+TEST_F(ExtractionReadingTest, BigFilesFindWhatOnePassFinds) {
+    const std::size_t size = SourceReader::kWholeFileLimit + (std::size_t{3} << 20);
+    std::string text(size, ' ');
+    std::vector<std::size_t> places = {5, size / 2 - 7, size / 2, size / 3, size - 20};
+    for (std::size_t block = SourceReader::kBlockSize; block < size; block += SourceReader::kBlockSize) {
+        places.push_back(block - 6);
+    }
+    std::sort(places.begin(), places.end());
+    std::string expected;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const std::string address =
+            "Message-ID: <m" + std::to_string(k) + "@x.com> b" + std::to_string(k) + "@example.com";
+        text.replace(places[k], address.size(), address);
+    }
+    const std::string path = m_folder.write("big.txt", text);
+    AddressTable whole;
+    ASSERT_EQ(scanText(text, whole), ScanResult::Completed);
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        expected += std::string(whole.entry(i)) + "\r\n";
+    }
+    text.clear();
+    text.shrink_to_fit();
+
+    SourceReader reader;
+    AddressTable streamed;
+    ASSERT_EQ(reader.scanFile(path, streamed, {}).status, SourceStatus::Read);
+    std::string got;
+    for (std::size_t i = 0; i < streamed.size(); ++i) {
+        got += std::string(streamed.entry(i)) + "\r\n";
+    }
+    EXPECT_EQ(got, expected);
+    ExtractionRequest request = single(path);
+    request.deleteDoubles = false;
+    EXPECT_EQ(listOf(request), expected);
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,130 @@
+#include "engine/documents/text_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvane {
+namespace {
+
+using namespace std::string_literals;
+
+struct Case {
+    std::string input;
+    std::string decoded;
+};
+
+void expectDecoded(const Case* begin, const Case* end) {
+    TextDecoder decoder; // one decoder for the whole table: its buffers are reused
+    for (const Case* c = begin; c != end; ++c) {
+        EXPECT_EQ(std::string(decoder.decode(c->input)), c->decoded) << c->input;
+    }
+}
+
+template <std::size_t N> void expectDecoded(const Case (&cases)[N]) {
+    expectDecoded(cases, cases + N);
+}
+
+// UTF-16 ("le"/"be" builds the bytes of an ASCII text).
+std::string le(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+std::string be(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += '\0';
+        out += c;
+    }
+    return out;
+}
+
+TEST(TextDecodingTest, Utf16BecomesWindows1252) {
+    const Case cases[] = {
+        {"\xff\xfe"s + le("le.bom@example.com"), "le.bom@example.com"},
+        {"\xfe\xff"s + be("be.bom@example.com"), "be.bom@example.com"},
+        {le("plain little endian a@example.com\r\n"), "plain little endian a@example.com\r\n"},
+        {be("plain big endian b@example.com\r\n"), "plain big endian b@example.com\r\n"},
+        // e acute, euro sign, a CJK character (not in the code page: a blank), a surrogate pair (one blank)
+        {"\xff\xfe"s + "\xe9\0\xac\x20\x2d\x4e"s + "\x3d\xd8\x00\xde"s + le("x"), "\xe9\x80  x"},
+        {"\xfe\xff"s + "\x00\xe9\x20\xac"s, "\xe9\x80"},
+        // Binary with zero bytes that is not UTF-16 stays as it is.
+        {"\x01\x02\0\0\x05\0\0\0\x10\x11\x12\0"s, "\x01\x02\0\0\x05\0\0\0\x10\x11\x12\0"s},
+        // Mostly zero pairs are not text.
+        {"\0\0\0\0\0\0a\0"s, "\0\0\0\0\0\0a\0"s},
+    };
+    expectDecoded(cases);
+}
+
+TEST(TextDecodingTest, MailTransferEncodings) {
+    const std::string qpHeaders =
+        "Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n";
+    const Case cases[] = {
+        {qpHeaders + "qp.per=\r\nson@example.hu and qp=40example.ie, a=3Db =zz end=\n",
+         qpHeaders + "qp.person@example.hu and qp@example.ie, a=b =zz end"},
+        {"content-transfer-encoding: QUOTED-PRINTABLE\n\nx=40y.de",
+         "content-transfer-encoding: QUOTED-PRINTABLE\n\nx@y.de"},
+        // No transfer encoding marked: "=40" stays.
+        {"Subject: x\r\n\r\nqp=40example.ie", "Subject: x\r\n\r\nqp=40example.ie"},
+        // base64 with a text type, or with no type (text/plain); not with another type.
+        {"Content-Type: text/html\r\nContent-Transfer-Encoding: "
+         "base64\r\n\r\nYjY0QGV4YW1wbGUub3Jn\r\n--b--\r\n",
+         "Content-Type: text/html\r\nContent-Transfer-Encoding: base64\r\n\r\nb64@example.org\r\n--b--\r\n"},
+        {"Content-Transfer-Encoding: base64\n\nYjY0QGV4YW1w\nbGUub3Jn",
+         "Content-Transfer-Encoding: base64\n\nb64@example.org\r\n"},
+        {"Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\nYjY0QGV4YW1wbGUub3Jn\r\n",
+         "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\nYjY0QGV4YW1wbGUub3Jn\r\n"},
+        // A part ends at the boundary: the next part's own marking counts.
+        {"--b\nContent-Transfer-Encoding: quoted-printable\n\na=40b.de\n--b\nContent-Type: "
+         "text/plain\n\nc=40d.de\n",
+         "--b\nContent-Transfer-Encoding: quoted-printable\n\na@b.de\n--b\nContent-Type: "
+         "text/plain\n\nc=40d.de\n"},
+    };
+    expectDecoded(cases);
+}
+
+TEST(TextDecodingTest, HtmlReferencesAndPercentEncoding) {
+    const Case cases[] = {
+        {"a&#64;b.com a&#x40;b.com a&#X40;b.com a&commat;b&period;com", "a@b.com a@b.com a@b.com a@b.com"},
+        {"&amp; &lt; &gt; &quot; &apos; x&nbsp;y", "& < > \" ' x y"},
+        {"mailto:pct%40example.org plus%2Bsign%40x.de 100%25", "mailto:pct@example.org plus+sign@x.de 100%"},
+        // Decoded once only; unknown names and malformed forms stay.
+        {"&amp;#64; %2540 &foo; &#; &# 50% %4 &amp", "&#64; %40 &foo; &#; &# 50% %4 &amp"},
+        {"caf&eacute; &#233; &#8364; &#x4e2d;", "caf&eacute; \xe9 \x80  "},
+    };
+    expectDecoded(cases);
+}
+
+TEST(TextDecodingTest, WrittenOutAtAndDot) {
+    const Case cases[] = {
+        {"name [at] example [dot] com", "name@example.com"},
+        {"name[at]example[dot]com", "name@example.com"},
+        {"name (at) example (dot) com and x(AT)y(Dot)de", "name@example.com and x@y.de"},
+        {"name {at} example {dot} com", "name@example.com"},
+        {"name [ at ] example\t[ DOT ]\tcom", "name@example.com"},
+        // Never a bare " at ", nor mismatched brackets or other words.
+        {"meet me at example dot com", "meet me at example dot com"},
+        {"name [at) x (attn) y [dots] z {at", "name [at) x (attn) y [dots] z {at"},
+    };
+    expectDecoded(cases);
+}
+
+TEST(TextDecodingTest, StepsApplyInOrderOnTheirOwnOutput) {
+    const Case cases[] = {
+        // A base64 HTML part holding a reference and a written-out form, in UTF-16.
+        {"\xff\xfe"s + le("Content-Type: text/html\nContent-Transfer-Encoding: base64\n\n"
+                          "PHA+YSYjNjQ7Yi5kZSBjIFthdF0gZCBbZG90XSBmcjwvcD4=\n"),
+         "Content-Type: text/html\nContent-Transfer-Encoding: base64\n\n<p>a@b.de c@d.fr</p>\r\n"},
+        // Plain text with nothing to decode comes back as it stands.
+        {"nothing to decode here: a@b.com (really)", "nothing to decode here: a@b.com (really)"},
+    };
+    expectDecoded(cases);
+}
+
+} // namespace
+} // namespace orvane

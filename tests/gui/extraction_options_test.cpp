@@ -1,6 +1,8 @@
 #include "gui/app/extraction_options_dialog.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/reading_options_store.h"
+#include "gui/app/window_routes.h"
+#include "gui/extract/extraction_window.h"
 #include "support/gui/scripted_prompter.h"
 #include "support/temp_folder.h"
 
@@ -43,9 +45,12 @@ class ExtractionOptionsTest : public testing::Test {
 protected:
     void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
 
-    std::unique_ptr<gui::MainFrame> makeFrame() {
+    std::unique_ptr<gui::MainFrame> makeFrame(gui::WindowOpeners windows = {}) {
         gui::FrameServices services;
-        services.prompter = std::make_unique<ScriptedPrompter>();
+        auto prompter = std::make_unique<ScriptedPrompter>();
+        m_prompter = prompter.get();
+        services.prompter = std::move(prompter);
+        services.windows = std::move(windows);
         services.settings = std::make_unique<QSettings>(m_settingsPath, QSettings::IniFormat);
         services.quit = [] {};
         services.programFolder = QString::fromStdString(m_folder.path());
@@ -66,6 +71,7 @@ protected:
     }
 
     TempFolder m_folder;
+    ScriptedPrompter* m_prompter = nullptr;
     QString m_settingsPath = QString::fromStdString(m_folder.file("cvn20.ini"));
 };
 
@@ -126,6 +132,33 @@ TEST_F(ExtractionOptionsTest, TheDialogShowsTheOptionsAndKeepsThemOnlyWhenConfir
     auto next = makeFrame();
     EXPECT_EQ(next->readingOptions(), expected);
     EXPECT_EQ(ticks(*openDialog(*next)), (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(ExtractionOptionsTest, EveryExtractionWindowTheFrameOpensGetsTheOptions) {
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    {
+        QSettings settings(m_settingsPath, QSettings::IniFormat);
+        gui::saveReadingOptions(settings, only(1));
+    }
+    auto frame = makeFrame(gui::windowRoutes());
+    frame->start();
+    m_prompter->cancelFile();
+    frame->findChild<QAction*>(QStringLiteral("menuitem_extractfile"))->trigger();
+    gui::ExtractionWindow* window = gui::ExtractionWindow::find(*frame);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->readingOptions(), only(1));
+
+    // Changed while the window is open: it follows.
+    gui::ExtractionOptionsDialog* dialog = openDialog(*frame);
+    dialog->findChild<QCheckBox*>(QStringLiteral("readdocuments"))->click();
+    dialog->findChild<QCheckBox*>(QStringLiteral("skipunreadable"))->click();
+    dialog->findChild<QPushButton*>(QStringLiteral("okbutton"))->click();
+    EXPECT_EQ(window->readingOptions(), only(3));
+    frame->findChild<QAction*>(QStringLiteral("menuitem_orvane"))->trigger();
+    EXPECT_EQ(gui::ExtractionWindow::find(*frame), window);
+    EXPECT_EQ(window->readingOptions(), only(3));
+    EXPECT_TRUE(m_prompter->allAnswersUsed());
 }
 
 } // namespace

@@ -167,19 +167,23 @@ TEST(QtPrompterBoxes, ABoxShownDuringAJobCanBeAnsweredWithTheArrowPointer) {
 }
 
 // Finds the file dialog or folder browser that `ask` opens, notes the folder it opened in, lets
-// `answer` choose (select a path and accept, or reject) and returns what `ask` returned.
+// `answer` choose (select a path and accept, or reject) and returns what `ask` returned. The answer is
+// given again while the dialog stays open: one given while the dialog is still being shown is lost.
 template <typename Ask>
 auto withOpenDialog(Ask ask, QString& openedIn, std::function<void(QFileDialog&)> answer) {
     bool seen = false;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            dialog != nullptr && !seen) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            return;
+        }
+        if (!seen) {
             seen = true;
             openedIn = dialog->directory().absolutePath();
-            answer(*dialog);
         }
+        answer(*dialog);
     });
     poll.start();
     auto result = ask();

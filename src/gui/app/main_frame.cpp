@@ -14,6 +14,7 @@
 #include "gui/app/settings_saver.h"
 #include "gui/common/qt_prompter.h"
 #include "gui/common/twips.h"
+#include "gui/extract/extraction_window.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -112,10 +113,10 @@ void MainFrame::buildMenus() {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("menuitem_file"));
     connect(addItem(m_fileMenu, QStringLiteral("menuitem_extractfile"), QStringLiteral("Extract &File")),
-            &QAction::triggered, this, [this] { route(m_services.windows.extractFile); });
+            &QAction::triggered, this, [this] { routeExtraction(m_services.windows.extractFile); });
     connect(addItem(m_fileMenu, QStringLiteral("menuitem_extractdirectory"),
                     QStringLiteral("Extract &Directory")),
-            &QAction::triggered, this, [this] { route(m_services.windows.extractDirectory); });
+            &QAction::triggered, this, [this] { routeExtraction(m_services.windows.extractDirectory); });
     addSeparator(m_fileMenu, QStringLiteral("l1"));
     QAction* quit = addItem(m_fileMenu, QStringLiteral("menuitem_quit"), QStringLiteral("&Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -124,7 +125,7 @@ void MainFrame::buildMenus() {
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->setObjectName(QStringLiteral("menuitem_tools"));
     connect(addItem(m_toolsMenu, QStringLiteral("menuitem_orvane"), QStringLiteral("&Orvane")),
-            &QAction::triggered, this, [this] { route(m_services.windows.extraction); });
+            &QAction::triggered, this, [this] { routeExtraction(m_services.windows.extraction); });
     addSeparator(m_toolsMenu, QStringLiteral("l55"));
     connect(
         addItem(m_toolsMenu, QStringLiteral("menuitem_listmanagerstart"), QStringLiteral("List &Manager")),
@@ -177,6 +178,17 @@ void MainFrame::addSeparator(QMenu* menu, const QString& name) {
 void MainFrame::route(const WindowOpeners::Opener& opener) {
     if (opener) {
         opener(*this);
+    }
+}
+
+void MainFrame::routeExtraction(const WindowOpeners::Opener& opener) {
+    route(opener);
+    handReadingOptions();
+}
+
+void MainFrame::handReadingOptions() {
+    if (ExtractionWindow* window = ExtractionWindow::find(*this)) {
+        window->setReadingOptions(readingOptions());
     }
 }
 
@@ -261,6 +273,7 @@ void MainFrame::showExtractionOptions() {
     connect(m_options, &QDialog::accepted, this, [this] {
         saveReadingOptions(*m_services.settings, m_options->options());
         m_saver->save();
+        handReadingOptions();
     });
     // Window-modal without a nested event loop: the frame waits, nothing else does.
     m_options->open();

@@ -71,6 +71,9 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& text);
     void addSeparator(QMenu* menu, const QString& name);
     void route(const WindowOpeners::Opener& opener);
+    // The extraction commands: the window gets the extraction options (Configure) when it opens.
+    void routeExtraction(const WindowOpeners::Opener& opener);
+    void handReadingOptions();
     void showAbout();
     void showHelp();
     void showExtractionOptions();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -8,6 +9,12 @@ namespace orvane {
 // kTemporaryPrefix + six letters or digits (".orvane-" then [A-Za-z0-9]{6}). Extraction never reads
 // such a file as a source.
 inline constexpr const char* kTemporaryPrefix = ".orvane-";
+
+// True for a name that begins like one (a file name, without its folder): extraction leaves out
+// every such file, also one a killed run of another version left behind.
+inline bool isTemporaryName(std::string_view name) {
+    return name.starts_with(kTemporaryPrefix);
+}
 
 // A fresh temporary name in `folder` ("folder/.orvane-XXXXXX"); it may exist already (try again).
 std::string temporaryNameIn(const std::string& folder);

@@ -1,5 +1,7 @@
 #include "engine/extract/directory_listing.h"
 
+#include "engine/common/temporary_names.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -81,7 +83,7 @@ std::optional<FileError> readFolder(const std::string& folder, std::size_t limit
             break;
         }
         const std::string_view name(entry->d_name);
-        if (name == "." || name == ".." || name.starts_with(kTemporaryPrefix)) {
+        if (name == "." || name == ".." || isTemporaryName(name)) {
             continue;
         }
         struct stat info {};

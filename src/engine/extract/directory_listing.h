@@ -21,9 +21,6 @@ struct FolderFiles {
     bool truncated = false;         // more regular files than `limit`; names holds `limit` of them
 };
 
-// Orvane's own temporary files (a list being saved) begin with this; they are never sources.
-inline constexpr std::string_view kTemporaryPrefix = ".orvane-";
-
 // The names of the regular files of `folder` itself (links to regular files included; subfolders,
 // links to anything else, special files and Orvane's temporary files left out), sorted in directory
 // order. At most `limit` names are kept. Fails when the folder cannot be opened or read.

@@ -51,6 +51,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "domain extension is listed, removes doubles and writes plain-text list files; list viewers and\n"
     "the List manager purge, merge, split and reformat them. orvane-cli does the same from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 # The desktop entry names the program by its installed path: install into a staging DESTDIR with the
 # real prefix rather than into a staging prefix.
 set(CPACK_SET_DESTDIR ON)

@@ -1,5 +1,7 @@
 #include "engine/documents/character_reference.h"
 
+#include "engine/documents/hex_digit.h"
+
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -18,19 +20,6 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 41> kNames = {{
     {"lbrace", '{'},   {"rbrace", '}'}, {"ast", '*'},    {"dollar", '$'}, {"verbar", '|'}, {"Tab", '\t'},
     {"NewLine", '\n'}, {"shy", 0xAD},   {"copy", 0xA9},  {"reg", 0xAE},   {"ensp", ' '},
 }};
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');

@@ -1,5 +1,7 @@
 #include "engine/documents/mail_transfer_decoding.h"
 
+#include "engine/documents/hex_digit.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -10,19 +12,6 @@ namespace {
 
 enum class TransferEncoding { None, QuotedPrintable, Base64 };
 enum class PartType { Unstated, Text, Other };
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 constexpr std::array<signed char, 256> kBase64Values = [] {
     std::array<signed char, 256> table{};

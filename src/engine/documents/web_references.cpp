@@ -1,5 +1,7 @@
 #include "engine/documents/web_references.h"
 
+#include "engine/documents/hex_digit.h"
+
 #include "engine/documents/character_reference.h"
 #include "engine/documents/cp1252_encoder.h"
 
@@ -9,19 +11,6 @@
 namespace orvane {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 std::size_t find(std::string_view text, std::size_t from, char c) {
     const void* hit = std::memchr(text.data() + from, c, text.size() - from);

@@ -78,7 +78,7 @@ public:
                 return Result::TooMany;
             }
             lines.push_back({start, static_cast<std::uint32_t>(pos - start)});
-            pos += (c == '\r' && pos + 1 < size && bytes[pos + 1] == '\n') ? 2 : 1;
+            pos += (c == '\r' && pos + 1 < size && bytes[pos + 1] == '\n') ? 2U : 1U;
             start = pos;
             if (pos >= nextReport) {
                 if (!report(pos)) {

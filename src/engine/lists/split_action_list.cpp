@@ -114,7 +114,7 @@ LineEndCounts countLineEnds(const char* p, std::size_t size) {
 // Counts the line ends of a file, block after block, and notes the offset just after every
 // `perFile`-th line feed, where a file of the split ends.
 struct LineScan {
-    explicit LineScan(std::size_t perFile) : perFile(perFile), nextEnd(perFile) {}
+    explicit LineScan(std::size_t linesPerFile) : perFile(linesPerFile), nextEnd(linesPerFile) {}
 
     // Bytes [begin, end) of `bytes`, following the bytes before `begin`.
     void add(std::string_view bytes, std::size_t begin, std::size_t end) {
@@ -126,8 +126,8 @@ struct LineScan {
             carriageReturns += counts.carriageReturns;
             if (lineFeeds + counts.lineFeeds >= nextEnd) {
                 std::uint64_t found = lineFeeds;
-                for (const char* at = p;
-                     (at = static_cast<const char*>(std::memchr(at, '\n', size - (at - p))));) {
+                for (const char* at = p; (at = static_cast<const char*>(std::memchr(
+                                              at, '\n', size - static_cast<std::size_t>(at - p))));) {
                     ++at;
                     if (++found == nextEnd) {
                         fileEnds.push_back(static_cast<std::size_t>(at - bytes.data()));
@@ -240,7 +240,7 @@ public:
             const std::size_t next = endOfLine(bytes, start, m_offset);
             std::size_t length = next - start;
             if (bytes[next - 1] == '\n') {
-                length -= (length > 1 && bytes[next - 2] == '\r') ? 2 : 1;
+                length -= (length > 1 && bytes[next - 2] == '\r') ? 2U : 1U;
             }
             formatter.add(bytes.substr(start, length));
             start = next;

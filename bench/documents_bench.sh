@@ -40,20 +40,42 @@ echo "documents corpus: $(find "$corpus" -type f -name 'file*' | wc -l) files," 
 cat "$corpus"/* >/dev/null # warm the page cache
 
 pattern='[A-Za-z0-9_.+-]+@[A-Za-z0-9_.-]+'
-unpack="for f in '$corpus'/*.docx '$corpus'/*.xlsx '$corpus'/*.odt '$corpus'/*.zip; do unzip -p \"\$f\"; done;"
-unpack+=" for f in '$corpus'/*.gz; do zcat \"\$f\"; done"
-pipe_cmd="{ $unpack; } | rg -o -a '$pattern' >'$out/unpack_rg.txt'"
+# What a user would chain: every office file and zip through unzip -p, every gzip through zcat, all
+# of it through ripgrep.
+pipeline=$out/unpack_rg.sh
+cat >"$pipeline" <<PIPE
+{
+    for f in '$corpus'/*.docx '$corpus'/*.xlsx '$corpus'/*.odt '$corpus'/*.zip; do unzip -p "\$f"; done
+    for f in '$corpus'/*.gz; do zcat "\$f"; done
+} | rg -o -a '$pattern' >'$out/unpack_rg.txt'
+PIPE
 "$bench" --documents "$corpus"
-echo "unzip -p / zcat | rg -o: $(bash -c "$pipe_cmd" && wc -l <"$out/unpack_rg.txt") matches"
+bash "$pipeline"
+echo "unzip -p / zcat | rg -o: $(wc -l <"$out/unpack_rg.txt") matches (rg also takes message identifiers)"
 hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$out/documents.json" \
     -n reader "'$bench' --documents '$corpus' >/dev/null" \
     -n reader+decode "'$bench' --documents --decode '$corpus' >/dev/null" \
-    -n unpack+rg "bash -c \"$pipe_cmd\""
+    -n unpack+rg "bash '$pipeline'"
+# CPU time is the steadier figure on a shared machine.
+python3 - "$out/documents.json" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print("%-14s wall median %.3f s, CPU (user+sys) %.3f s" % (r["command"], r["median"], r["user"] + r["system"]))
+PY
 
 if [[ -f $plain/.complete ]]; then
     echo "plain corpus (bench/corpus of extract_bench.sh): documents off against on"
     hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$out/documents_plain.json" \
         -n off "'$bench' '$plain' >/dev/null" -n documents "'$bench' --documents '$plain' >/dev/null"
+    python3 - "$out/documents_plain.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+cpu = {name: r["user"] + r["system"] for name, r in results.items()}
+for name, r in results.items():
+    print("%-10s wall median %.3f s, CPU (user+sys) %.3f s" % (name, r["median"], cpu[name]))
+print("documents / off: wall %.2f, CPU %.2f" % (results["documents"]["median"] / results["off"]["median"],
+                                                 cpu["documents"] / cpu["off"]))
+PY
 else
     echo "bench/corpus is missing: run bench/extract_bench.sh once for the plain-corpus comparison"
 fi

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Extraction speed against ripgrep on the same generated corpus (about 200 MB in 2,000 files), peak
-# memory of both, then the engine's passes over 2,000,000 addresses and the cost of the step hook.
+# Extraction speed against ripgrep (two threads and one) and a plain read of the same files on one
+# thread (bench/extract/read_floor.cpp) on a generated corpus (about 200 MB in 2,000 files); reading
+# inside documents on against off; a 1 GB single file on all cores against one; peak memory; then the
+# engine's passes over 2,000,000 addresses and the cost of the step hook.
 #
 # usage: bench/extract_bench.sh [--runs N]
 # Builds Release into build-bench (or reuses it), generates bench/corpus once (seed 1).
@@ -33,7 +35,7 @@ if [[ ! -f $build/build.ninja ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
         -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target orvane-cli orvane_extract_bench >/dev/null
+cmake --build "$build" --target orvane-cli orvane_extract_bench orvane_read_floor orvane_extract_run >/dev/null
 cli=$build/bin/orvane-cli
 
 if [[ ! -f $corpus/.complete ]]; then
@@ -50,20 +52,49 @@ cat "$corpus"/* >/dev/null # warm the page cache
 pattern='[A-Za-z0-9_.-]+@[A-Za-z0-9_.-]+'
 orvane_cmd="'$cli' extract --yes '$corpus' >/dev/null"
 rg_cmd="rg -o -a -uu -j1 -I --no-filename '$pattern' '$corpus' >'$out/rg.txt'"
+rg2_cmd="rg -o -a -uu -j2 -I --no-filename '$pattern' '$corpus' >/dev/null"
+floor_cmd="'$build/bin/orvane_read_floor' '$corpus' >/dev/null"
+run="$build/bin/orvane_extract_run"
 
-hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$list'" \
-    --export-json "$out/extract.json" -n orvane-cli "$orvane_cmd" -n ripgrep "$rg_cmd"
-
-python3 - "$out/extract.json" <<'PY'
+# Ratios of medians from one hyperfine run: $1 the JSON, then pairs "label numerator denominator".
+ratios() {
+    python3 - "$@" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-o, r = results["orvane-cli"], results["ripgrep"]
-print("orvane-cli extract: %.3f s (median %.3f)" % (o["mean"], o["median"]))
-print("rg -o -j1:          %.3f s (median %.3f)" % (r["mean"], r["median"]))
-print("ratio orvane-cli / ripgrep: %.2f (wall, median)" % (o["median"] / r["median"]))
-cpu_o, cpu_r = o["user"] + o["system"], r["user"] + r["system"]
-print("CPU time (user+sys): orvane-cli %.3f s, ripgrep %.3f s, ratio %.2f" % (cpu_o, cpu_r, cpu_o / cpu_r))
+for name, r in results.items():
+    print("%-28s median %.3f s  (user %.3f s, system %.3f s)" % (name, r["median"], r["user"], r["system"]))
+args = sys.argv[2:]
+for i in range(0, len(args), 3):
+    label, num, den = args[i:i + 3]
+    print("%-44s %.2fx" % (label, results[num]["median"] / results[den]["median"]))
 PY
+}
+
+# Directory extraction, every option off, against ripgrep and the read floor.
+hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$list'" --export-json "$out/extract.json" \
+    -n orvane-cli "$orvane_cmd" -n ripgrep-j2 "$rg2_cmd" -n ripgrep-j1 "$rg_cmd" -n read-floor "$floor_cmd"
+ratios "$out/extract.json" "orvane-cli / rg -j2 (bar 0.6):" orvane-cli ripgrep-j2 \
+    "orvane-cli / read floor (bar 1.0):" orvane-cli read-floor "orvane-cli / rg -j1:" orvane-cli ripgrep-j1
+
+# Reading inside documents and archives on the same plain corpus (bar: within 1.15x of off).
+hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$list'" --export-json "$out/documents.json" \
+    -n off "'$run' '$corpus' >/dev/null" -n documents "'$run' '$corpus' --documents >/dev/null"
+ratios "$out/documents.json" "--documents / off (bar 1.15):" documents off
+
+# One file of about 1 GB: all cores against one (taskset), bar 0.6.
+big=$root/bench/big
+if [[ ! -f $big/.complete ]]; then
+    mkdir -p "$big"
+    # The corpus once, then four times with its "@" blanked: about 1 GB, addresses within the limit.
+    { cat "$corpus"/file*; for _ in 1 2 3 4; do cat "$corpus"/file* | tr '@' ' '; done; } >"$big/one.txt"
+    touch "$big/.complete"
+fi
+cat "$big/one.txt" >/dev/null
+big_list="$big/one. - Extracted.txt"
+hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$big_list'" --export-json "$out/big.json" \
+    -n all-cores "'$run' '$big/one.txt' >/dev/null" -n one-core "taskset -c 0 '$run' '$big/one.txt' >/dev/null"
+ratios "$out/big.json" "1 GB file, all cores / one core (bar 0.6):" all-cores one-core
+rm -f "$big_list"
 
 peak() { # peak resident memory in MB of a shell command
     /usr/bin/time -v bash -c "$1" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.0f MB\n", $2 / 1024 }'

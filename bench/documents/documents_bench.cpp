@@ -24,7 +24,11 @@ void listTree(const std::filesystem::path& folder, std::vector<std::filesystem::
     std::vector<std::string> names;
     std::vector<std::string> folders;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        (entry.is_directory() ? folders : names).push_back(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".")) {
+            continue; // the corpus generator's completion mark
+        }
+        (entry.is_directory() ? folders : names).push_back(name);
     }
     std::sort(names.begin(), names.end(), orvane::directoryOrderLess);
     std::sort(folders.begin(), folders.end(), orvane::directoryOrderLess);

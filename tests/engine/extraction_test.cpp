@@ -395,9 +395,6 @@ TEST(ExtractionNames, SelectionsAndOutputPaths) {
     EXPECT_EQ(extractionOutputPath(ExtractionMode::Directory, "/ *.*"), "/Directory  - Extracted.txt");
     EXPECT_EQ(extractionOutputPath(ExtractionMode::SingleFile, "/web/page.html"),
               "/web/page. - Extracted.txt");
-    EXPECT_EQ(extractionModeFromText("Directory mode"), ExtractionMode::Directory);
-    EXPECT_EQ(extractionModeFromText("Single file mode"), ExtractionMode::SingleFile);
-    EXPECT_EQ(extractionModeFromText(""), ExtractionMode::None);
     EXPECT_EQ(proceedQuestion(ExtractionMode::Directory, 12),
               "There are 12 files to be treated. Orvane will now\nstart extracting e-mails from the "
               "desired folder. Proceed?");

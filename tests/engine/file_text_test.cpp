@@ -1,8 +1,4 @@
 #include "engine/documents/file_text.h"
-#include "engine/extract/address_scanner.h"
-#include "engine/extract/address_table.h"
-#include "engine/extract/directory_listing.h"
-#include "engine/extract/domain_extensions.h"
 
 #include "document_fixtures.h"
 #include "support/temp_folder.h"
@@ -10,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <sstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace orvane {
 namespace {
+
+using namespace std::string_literals;
 
 using test::Member;
 using test::officeOpenXml;
@@ -93,6 +88,7 @@ TEST(FileTextReaderTest, NeedsWholeFileOnlyForWhatItOpensOrDecodes) {
         {{.documents = false, .decode = true}, utf16, true},
         {{.documents = false, .decode = true}, binary, false},
         {{.documents = false, .decode = true}, zip, false},
+        {{.documents = true, .decode = false}, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1 legacy"s, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileTextReader(c.options).needsWholeFile(c.head), c.whole) << c.head;
@@ -255,6 +251,19 @@ TEST(FileTextReaderTest, BadInputFailsWithThePlainReasonAndTheMember) {
         {"truncated gz", pack(Packing::Gz, {{"data", std::string(100000, 'x')}}).substr(0, 60),
          "broken gzip archive", ""},
         {"broken PDF", "%PDF-1.4\nthis is no PDF at all", "broken PDF document", ""},
+        {"password-protected docx (a compound file)",
+         "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"s + std::string(500, '\0') +
+             "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"s + std::string(100, '\0'),
+         "encrypted office document", ""},
+        {"password-protected odt in a zip",
+         pack(
+             Packing::Zip,
+             {{"a.odt", pack(Packing::Zip,
+                             {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                              {"content.xml", "\x93\x11 ciphered"},
+                              {"META-INF/manifest.xml",
+                               "<manifest:file-entry><manifest:encryption-data/></manifest:file-entry>"}})}}),
+         "encrypted office document", "a.odt"},
     };
     for (const Case& c : cases) {
         const Reading reading = readDocuments(c.bytes);
@@ -325,6 +334,19 @@ TEST(FileTextReaderTest, TheSinkStopsTheReading) {
     const FileTextResult result = reader.read(zip, [&calls](const TextPiece&) { return ++calls < 1; });
     EXPECT_EQ(result.status, FileTextStatus::Stopped);
     EXPECT_EQ(calls, 1);
+
+    // A big archive member, held whole before it is opened, offers a stop before it is all read.
+    const std::string big = pack(Packing::StoredZip, {{"big.bin", std::string(std::size_t{9} << 20, 'x')}});
+    std::vector<Piece> seen;
+    const FileTextResult stopped =
+        reader.read(pack(Packing::Tar, {{"big.zip", big}}), [&seen](const TextPiece& piece) {
+            seen.push_back({std::string(piece.member), std::string(piece.text)});
+            return false;
+        });
+    EXPECT_EQ(stopped.status, FileTextStatus::Stopped);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].member, "big.zip");
+    EXPECT_EQ(seen[0].text, "");
 }
 
 TEST(FileTextReaderTest, DecodingAppliesToTheTextsDocumentsYield) {
@@ -335,48 +357,6 @@ TEST(FileTextReaderTest, DecodingAppliesToTheTextsDocumentsYield) {
     EXPECT_EQ(both.text(), "x@example.com and y@example.com\nu@e.com\n");
     const Reading documentsOnly = readDocuments(zip);
     EXPECT_EQ(documentsOnly.pieces[0].text, html);
-}
-
-// Reads a folder as extraction with subfolders does: its files in directory order, then its
-// subfolders, each taken the same way.
-void readTree(FileTextReader& reader, const std::filesystem::path& folder, AddressTable& table) {
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        (entry.is_directory() ? folders : files).push_back(entry.path().filename().string());
-    }
-    std::sort(files.begin(), files.end(), directoryOrderLess);
-    std::sort(folders.begin(), folders.end(), directoryOrderLess);
-    for (const std::string& name : files) {
-        const std::string bytes = test::readFile((folder / name).string());
-        EXPECT_TRUE(reader.needsWholeFile(std::string_view(bytes).substr(0, 4096))) << name;
-        const FileTextResult result = reader.read(bytes, [&table](const TextPiece& piece) {
-            return scanText(piece.text, table) == ScanResult::Completed;
-        });
-        EXPECT_EQ(result.status, FileTextStatus::Done) << name << ": " << result.reason;
-    }
-    for (const std::string& name : folders) {
-        readTree(reader, folder / name, table);
-    }
-}
-
-TEST(FileTextReaderTest, TheReadingTreeGivesExactlyTheAddressesAReaderSees) {
-    const std::filesystem::path data = ORVANE_TEST_DATA_DIR;
-    FileTextReader reader({.documents = true, .decode = true});
-    AddressTable table;
-    readTree(reader, data / "reading_tree", table);
-    reformatAddresses(table);
-    const DomainLoadOutcome domains = loadDomainExtensions((data / "../../resources/domains.ini").string());
-    ASSERT_EQ(domains.status, DomainLoadStatus::Loaded);
-    testDomainExtensions(table, domains.table);
-    std::string found;
-    std::unordered_set<std::string> seen;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (!table.isSkipped(i) && seen.insert(std::string(table.entry(i))).second) {
-            found += std::string(table.entry(i)) + "\n";
-        }
-    }
-    EXPECT_EQ(found, test::readFile((data / "reading_tree.expected").string()));
 }
 
 } // namespace

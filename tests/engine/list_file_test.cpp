@@ -77,14 +77,10 @@ TEST(ListFile, WrittenListsLoadBackAsWritten) {
     }
 }
 
-TEST(ListFile, DisplayTextsRoundTrip) {
+TEST(ListFile, DisplayTexts) {
     EXPECT_EQ(separatorDisplayText(S::OnePerLine), "List separator: one per line");
     EXPECT_EQ(separatorDisplayText(S::Semicolon), "List separator: semicolon");
     EXPECT_EQ(separatorDisplayText(S::Comma), "List separator: comma");
-    for (const S separator : {S::OnePerLine, S::Semicolon, S::Comma}) {
-        EXPECT_EQ(separatorFromDisplayText(separatorDisplayText(separator)), separator);
-    }
-    EXPECT_EQ(separatorFromDisplayText(""), S::OnePerLine);
     EXPECT_EQ(countLabel(1), "1 entries in database:");
 }
 

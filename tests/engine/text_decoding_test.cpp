@@ -79,6 +79,11 @@ TEST(TextDecodingTest, MailTransferEncodings) {
          "Content-Transfer-Encoding: base64\n\nb64@example.org\r\n"},
         {"Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\nYjY0QGV4YW1wbGUub3Jn\r\n",
          "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\nYjY0QGV4YW1wbGUub3Jn\r\n"},
+        // A base64 body ends at the first line that is not base64: prose after a stray marking stays.
+        {"Content-Transfer-Encoding: base64\n\nWrite to a@b.com today\n",
+         "Content-Transfer-Encoding: base64\n\nWrite to a@b.com today\n"},
+        {"Content-Transfer-Encoding: base64\n\nYjY0QGV4YW1wbGUub3Jn\n\nplain c@d.de\n",
+         "Content-Transfer-Encoding: base64\n\nb64@example.org\r\n\nplain c@d.de\n"},
         // A part ends at the boundary: the next part's own marking counts.
         {"--b\nContent-Transfer-Encoding: quoted-printable\n\na=40b.de\n--b\nContent-Type: "
          "text/plain\n\nc=40d.de\n",

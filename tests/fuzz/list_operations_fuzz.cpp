@@ -1,14 +1,17 @@
 // The four list operations against a plain model of vectors and linear searches. The input chooses
 // the operation and its options, then gives the action list's bytes, a NUL, and the reference list's
 // bytes. Both files are written into an empty folder, with older backup and split files when asked;
-// after the operation the whole folder must hold exactly what the model says (no stray temporary
-// file, no file changed that the operation must leave alone).
+// the action list may be a link, have any of four permission modes (read-only among them), and the
+// reference list may be the action list's backup file. After the operation the whole folder must
+// hold exactly what the model says (no stray temporary file, no file changed that the operation must
+// leave alone), a link must still be a link and a rewritten list must keep its mode.
 #include "fuzz_support.h"
 #include "list_model.h"
 
 #include "engine/lists/list_operations.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +24,16 @@ using namespace orvane::fuzz;
 
 using Folder = std::map<std::string, std::string>;
 
+// How the files of one input are laid out.
+struct Layout {
+    unsigned mode = 0644;           // of the action list's file
+    bool referenceIsBackup = false; // the reference list is "action.bak"
+    bool actionIsLink = false;      // "action.txt" is a link to "real.txt"
+};
+
+unsigned modeOf(const std::string& path) {
+    return static_cast<unsigned>(std::filesystem::status(path).permissions()) & 0777u;
+}
 enum class Operation { Purge, Merge, Reformat, Split };
 
 // Says stop at its `stopAt`-th step (0: never) and answers the old-split question with `overwrite`.
@@ -108,10 +121,23 @@ std::vector<std::string> modelSaved(Operation operation, std::string_view action
 
 void checkRewrite(Operation operation, const std::string& folder, const Folder& before,
                   std::string_view action, std::string_view reference, const ListOperationOptions& options,
-                  const ListOperationResult& result, const FuzzObserver& observer) {
+                  const Layout& layout, const ListOperationResult& result, const FuzzObserver& observer) {
     if (result.outcome == ListOperationOutcome::Cancelled) {
         expectTrue("cancelled only when the observer said stop", observer.stopped());
         expectFolder("cancelled: nothing changes", before, folder);
+        return;
+    }
+    // A reference list that is the backup file would be overwritten by the backup: refused.
+    if (operation != Operation::Reformat && layout.referenceIsBackup && options.backup) {
+        expectEqual("the reference list is the backup", "Refused",
+                    result.outcome == ListOperationOutcome::Refused ? "Refused" : result.message);
+        expectFolder("refused: nothing changes", before, folder);
+        return;
+    }
+    if ((layout.mode & 0222u) == 0) {
+        expectEqual("a read-only action list", "Failed",
+                    result.outcome == ListOperationOutcome::Failed ? "Failed" : result.message);
+        expectFolder("read-only: nothing changes", before, folder);
         return;
     }
     if (result.outcome != ListOperationOutcome::Done) {
@@ -121,12 +147,18 @@ void checkRewrite(Operation operation, const std::string& folder, const Folder& 
     const std::string bytes = modelFormatList(saved, options.separator);
     Folder expected = before;
     expected["action.txt"] = bytes;
+    if (layout.actionIsLink) {
+        expected["real.txt"] = bytes;
+    }
     if (options.backup) {
         expected["action.bak"] = std::string(action);
         expectEqual("backup path", folder + "/action.bak", result.backupPath);
+        expectEqual("the backup's mode is the list's", std::to_string(layout.mode),
+                    std::to_string(modeOf(folder + "/action.bak")));
     }
     expectFolder("saved", expected, folder);
-
+    expectEqual("the saved list keeps its mode", std::to_string(layout.mode),
+                std::to_string(modeOf(folder + "/action.txt")));
     const ModelList reloaded = modelParseList(bytes);
     std::vector<std::string> got;
     for (std::size_t i = 0; i < result.reloaded.size(); ++i) {
@@ -216,7 +248,12 @@ void checkSplit(const std::string& folder, const Folder& before, std::string_vie
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputReader input(data, size);
-    const auto operation = static_cast<Operation>(input.byte() % 4);
+    const std::uint8_t choice = input.byte();
+    const auto operation = static_cast<Operation>(choice % 4);
+    Layout layout;
+    layout.mode = std::array<unsigned, 4>{0644, 0600, 0640, 0444}[(choice >> 2) % 4];
+    layout.referenceIsBackup = (choice & 16) != 0;
+    layout.actionIsLink = (choice & 32) != 0;
     const std::uint8_t flags = input.byte();
     const std::uint8_t numbers = input.byte();
     const std::string action(input.section());
@@ -232,9 +269,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string& folder = emptyScratchFolder();
     const std::string actionPath = folder + "/action.txt";
-    const std::string referencePath = folder + "/reference.txt";
-    writeBytes(actionPath, action);
-    writeBytes(referencePath, reference);
+    const std::string referencePath = folder + (layout.referenceIsBackup ? "/action.bak" : "/reference.txt");
+    if (layout.actionIsLink) {
+        writeBytes(folder + "/real.txt", action);
+        std::filesystem::create_symlink("real.txt", actionPath);
+    } else {
+        writeBytes(actionPath, action);
+    }
+    std::filesystem::permissions(actionPath, static_cast<std::filesystem::perms>(layout.mode));
     if ((flags & 32) != 0) {
         writeBytes(folder + "/action_1.txt", "old split\r\n");
     }
@@ -246,20 +288,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeBytes(folder + "/action.bak", "older backup\r\n");
         std::filesystem::create_directory(folder + "/action_folder");
     }
+    writeBytes(referencePath, reference);
     const Folder before = folderContents(folder);
-
     FuzzObserver observer(stopAt, overwrite);
     switch (operation) {
     case Operation::Purge:
-        checkRewrite(operation, folder, before, action, reference, options,
+        checkRewrite(operation, folder, before, action, reference, options, layout,
                      purgeReferenced(actionPath, referencePath, options, observer), observer);
         break;
     case Operation::Merge:
-        checkRewrite(operation, folder, before, action, reference, options,
+        checkRewrite(operation, folder, before, action, reference, options, layout,
                      mergeLists(actionPath, referencePath, options, observer), observer);
         break;
     case Operation::Reformat:
-        checkRewrite(operation, folder, before, action, reference, options,
+        checkRewrite(operation, folder, before, action, reference, options, layout,
                      reformatActionList(actionPath, options, observer), observer);
         break;
     case Operation::Split:
@@ -267,5 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    splitActionList(actionPath, perFile, options, observer), observer);
         break;
     }
+    expectTrue("the action list's link stays a link",
+               !layout.actionIsLink || std::filesystem::is_symlink(actionPath));
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "gui/app/window_routes.h"
+#include "gui/common/escape_watcher.h"
 #include "gui/common/label_button.h"
 #include "gui/common/twips.h"
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_lists.h"
 #include "gui/viewer/list_viewer_window.h"
+#include "support/gui/drop_file.h"
 #include "support/gui/fake_list_manager.h"
 #include "support/gui/qt_test_text.h"
 #include "support/gui/test_workspace.h"
@@ -170,6 +172,99 @@ TEST_F(ListViewerTest, SelectListFileShowsTheListSortedWithoutRegardToCase) {
     click(viewer, "selectButton");
     EXPECT_EQ(shown(viewer), expected);
     EXPECT_EQ(viewer->heldPath(), q(path));
+}
+
+TEST_F(ListViewerTest, AListFileDroppedOnTheViewerOpensWithTheButtonsChecks) {
+    const std::string first = folder.write("a - Extracted.txt", "b@x.com\r\na@x.com\r\n");
+    const std::string second = folder.write("b - Extracted.txt", "z@x.com\r\n");
+    ListViewerWindow* viewer = openViewer();
+    const QPoint overList = listOf(viewer)->geometry().center();
+
+    ASSERT_TRUE(dropFile(viewer, q(first), overList));
+    EXPECT_EQ(viewer->heldPath(), q(first));
+    EXPECT_EQ(shown(viewer), (std::vector<QString>{QStringLiteral("a@x.com"), QStringLiteral("b@x.com")}));
+    EXPECT_EQ(text(viewer, "countLabel"), QStringLiteral("2 entries in database:"));
+    EXPECT_TRUE(messages().empty());
+
+    // The open-list check of "Select list file": a file shown in a viewer is refused.
+    ListViewerWindow* other = openViewer();
+    ASSERT_TRUE(dropFile(other, q(first), overList));
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral(
+                              "The file that you have selected is already open in a List Viewer.")});
+    EXPECT_TRUE(other->heldPath().isEmpty());
+    EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), viewer);
+
+    // Several files, or a folder, are no list to open.
+    EXPECT_FALSE(dropFiles(other, {q(first), q(second)}, overList));
+    EXPECT_FALSE(dropFile(other, q(folder.path()), overList));
+    EXPECT_TRUE(other->heldPath().isEmpty());
+}
+
+// Presses Escape, as the keyboard delivers it, when the frame is disabled: inside a job.
+class EscapeWhenBusy final : public QObject {
+public:
+    explicit EscapeWhenBusy(QWidget& frame) : m_frame(frame) {
+        m_watcher.install();
+        frame.installEventFilter(this);
+    }
+    ~EscapeWhenBusy() override { m_frame.removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(EscapeWhenBusy)
+
+    bool pressed = false;
+
+    void release() {
+        QTest::sendKeyEvent(QTest::Release, m_frame.windowHandle(), Qt::Key_Escape, QString(),
+                            Qt::NoModifier);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && !m_frame.isEnabled() && !pressed) {
+            pressed = true;
+            QTest::sendKeyEvent(QTest::Press, m_frame.windowHandle(), Qt::Key_Escape, QString(),
+                                Qt::NoModifier);
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_frame;
+    gui::EscapeWatcher m_watcher;
+};
+
+TEST_F(ListViewerTest, EscapeStopsALoadAndTheViewerKeepsItsList) {
+    const std::string kept = folder.write("kept - Extracted.txt", "b@x.com\r\na@x.com\r\n");
+    const std::string other = folder.write("other - Extracted.txt", "c@x.com\r\n");
+    ListViewerWindow* viewer = viewerShowing(kept);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace.window()));
+    workspace.script().clear();
+
+    // "Select list file": the load is a job that Escape stops.
+    {
+        EscapeWhenBusy escape(workspace.window());
+        workspace.script().chooseFile(q(other));
+        click(viewer, "selectButton");
+        escape.release();
+        ASSERT_TRUE(escape.pressed);
+    }
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Canceled by user.")});
+    EXPECT_EQ(workspace.script().prompts().back().icon, MessageIcon::Warning);
+    EXPECT_EQ(viewer->heldPath(), q(kept));
+    EXPECT_EQ(shown(viewer), (std::vector<QString>{QStringLiteral("a@x.com"), QStringLiteral("b@x.com")}));
+    EXPECT_TRUE(workspace.window().isEnabled());
+
+    // A viewer filled by another window: stopped, the caller gets Cancelled and shows no file.
+    workspace.script().clear();
+    {
+        EscapeWhenBusy escape(workspace.window());
+        const ListViewerWindow::FillResult filled = ListViewerWindow::openFilled(
+            workspace, q(other), kViewerListCapacity, ListViewerWindow::EmptyListTest::Apply);
+        escape.release();
+        EXPECT_EQ(filled.status, LoadStatus::Cancelled);
+        EXPECT_TRUE(filled.viewer->heldPath().isEmpty());
+    }
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(workspace.window().isEnabled());
 }
 
 TEST_F(ListViewerTest, RefusesAFileAlreadyShownInAViewerAndBringsThatViewerForward) {

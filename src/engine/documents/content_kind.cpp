@@ -42,6 +42,9 @@ ContentKind sniffContent(std::string_view head) {
     if (startsWith(head, "Rar!\x1a\x07"sv)) {
         return ContentKind::Rar;
     }
+    if (startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"sv)) {
+        return ContentKind::CompoundFile;
+    }
     if (head.size() >= 262 && head.substr(257, 5) == "ustar"sv) {
         return ContentKind::Tar;
     }
@@ -49,7 +52,7 @@ ContentKind sniffContent(std::string_view head) {
 }
 
 bool isArchiveKind(ContentKind kind) {
-    return kind != ContentKind::Text && kind != ContentKind::Pdf;
+    return kind != ContentKind::Text && kind != ContentKind::Pdf && kind != ContentKind::CompoundFile;
 }
 
 bool isCompressedStreamKind(ContentKind kind) {
@@ -79,6 +82,8 @@ std::string_view contentKindName(ContentKind kind) {
         return "rar";
     case ContentKind::Pdf:
         return "PDF";
+    case ContentKind::CompoundFile:
+        return "compound document";
     }
     return "unknown";
 }

@@ -16,6 +16,7 @@ enum class ContentKind {
     SevenZip,
     Rar,
     Pdf,
+    CompoundFile, // the OLE2 container of legacy and of password-protected office documents
 };
 
 // Recognises the kind from the file's first bytes (262 are enough for every kind).

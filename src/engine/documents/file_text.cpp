@@ -58,6 +58,9 @@ public:
         if (kind == ContentKind::Pdf) {
             return pdf(name, bytes);
         }
+        if (kind == ContentKind::CompoundFile && isEncryptedCompoundFile(bytes)) {
+            return fail(name, "encrypted office document");
+        }
         if (isArchiveKind(kind)) {
             if (depth >= kMaxNestingDepth) {
                 return true; // nested deeper than archives are opened: passed over
@@ -116,6 +119,7 @@ private:
     bool readMember(ArchiveReader& reader, const std::string& member, std::string& data, int depth) {
         data.clear();
         bool text = false;
+        std::size_t heldMark = kMemberPieceBytes;
         while (true) {
             std::string_view block;
             const ArchiveReader::Block step = reader.readBlock(block, m_state.guard);
@@ -128,6 +132,13 @@ private:
             data.append(block);
             if (!text && data.size() >= kSniffBytes) {
                 text = !m_options.documents || sniffContent(data) == ContentKind::Text;
+            }
+            // A container member held whole gives the caller a chance to stop now and then.
+            if (!text && data.size() - block.size() < heldMark && data.size() >= heldMark) {
+                heldMark += kMemberPieceBytes;
+                if (!emit(member, {})) {
+                    return false;
+                }
             }
             if (text && data.size() >= kMemberPieceBytes) {
                 const std::size_t lineEnd = data.rfind('\n');
@@ -145,11 +156,19 @@ private:
     bool zip(std::string_view name, std::string_view bytes, int depth) {
         std::vector<std::string>& names = m_state.memberNames;
         names.clear();
+        bool encryptedManifest = false;
         {
             ArchiveReader reader(bytes, ContentKind::Zip);
             ArchiveReader::Step step;
             while ((step = reader.next()) == ArchiveReader::Step::Member) {
                 names.emplace_back(reader.name());
+                // A password-protected OpenDocument says so in its manifest (its parts are ciphered).
+                if (reader.name() == "META-INF/manifest.xml") {
+                    if (!reader.read(m_state.partText, m_state.guard)) {
+                        return fail(name, reader.reason());
+                    }
+                    encryptedManifest = isEncryptedOpenDocumentManifest(m_state.partText);
+                }
             }
             if (step == ArchiveReader::Step::Failed) {
                 return fail(name, reader.reason());
@@ -158,6 +177,9 @@ private:
         const OfficeFormat format = officeFormatOf(names);
         if (format == OfficeFormat::None) {
             return archive(name, bytes, ContentKind::Zip, depth);
+        }
+        if (format == OfficeFormat::OpenDocument && encryptedManifest) {
+            return fail(name, "encrypted office document");
         }
         ArchiveReader reader(bytes, ContentKind::Zip);
         std::string& data = m_state.memberBytes[static_cast<std::size_t>(depth)];

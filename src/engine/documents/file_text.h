@@ -23,6 +23,8 @@ struct TextOptions {
 // may come in several pieces with the same name, each scanned on its own: an office document gives
 // one piece per XML part, a PDF one per page, and a text member bigger than 8 MiB comes in pieces of
 // about that size cut at line ends. A bare compressed stream (a .gz holding no archive) adds no name.
+// While an archive member is decompressed whole (to be opened in turn), an empty piece comes every
+// 8 MiB, so that the sink can stop a long reading.
 struct TextPiece {
     std::string_view member;
     std::string_view text;

@@ -71,6 +71,22 @@ std::string_view lineAt(std::string_view text, std::size_t pos, std::size_t& nex
     return text.substr(pos, lineEnd - pos);
 }
 
+// Base64 characters and padding, then perhaps blanks and a CR; not empty.
+bool isBase64Line(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+        line.remove_suffix(1);
+    }
+    if (line.empty()) {
+        return false;
+    }
+    for (char c : line) {
+        if (kBase64Values[static_cast<unsigned char>(c)] < 0 && c != '=') {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool endsBody(std::string_view line) {
     return line.starts_with("--") || line.starts_with("From ");
 }
@@ -160,10 +176,14 @@ bool decodeMailParts(std::string_view text, std::string& out) {
             encoding = TransferEncoding::None;
             type = PartType::Unstated;
             if (bodyEncoding != TransferEncoding::None) {
+                // A base64 body also ends at the first line that is not base64 (so that prose after a
+                // stray header line is never decoded into noise).
                 std::size_t bodyEnd = next;
                 while (bodyEnd < text.size()) {
                     std::size_t after = 0;
-                    if (endsBody(lineAt(text, bodyEnd, after))) {
+                    const std::string_view bodyLine = lineAt(text, bodyEnd, after);
+                    if (endsBody(bodyLine) ||
+                        (bodyEncoding == TransferEncoding::Base64 && !isBase64Line(bodyLine))) {
                         break;
                     }
                     bodyEnd = after;
@@ -176,9 +196,9 @@ bool decodeMailParts(std::string_view text, std::string& out) {
                 const std::string_view body = text.substr(next, bodyEnd - next);
                 if (bodyEncoding == TransferEncoding::QuotedPrintable) {
                     appendQuotedPrintableDecoded(out, body);
-                } else {
+                } else if (!body.empty()) {
                     appendBase64Decoded(out, body);
-                    out.append("\r\n"); // the boundary line that follows stays on a line of its own
+                    out.append("\r\n"); // what follows stays on a line of its own
                 }
                 copied = bodyEnd;
                 next = bodyEnd;

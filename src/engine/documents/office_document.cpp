@@ -43,4 +43,14 @@ bool isOfficeTextPart(OfficeFormat format, std::string_view memberName) {
     return false;
 }
 
+bool isEncryptedCompoundFile(std::string_view bytes) {
+    // The stream's name as the compound file's directory stores it: UTF-16, little endian.
+    constexpr std::string_view kEncryptedPackage{"E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32};
+    return bytes.find(kEncryptedPackage) != std::string_view::npos;
+}
+
+bool isEncryptedOpenDocumentManifest(std::string_view manifestXml) {
+    return manifestXml.find("encryption-data") != std::string_view::npos;
+}
+
 } // namespace orvane

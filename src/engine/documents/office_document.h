@@ -22,4 +22,9 @@ OfficeFormat officeFormatOf(const std::vector<std::string>& memberNames);
 // (*.rels, where hyperlink targets live); for OpenDocument content.xml and styles.xml.
 bool isOfficeTextPart(OfficeFormat format, std::string_view memberName);
 
+// A password-protected office document: Office Open XML saved with a password is a compound file
+// (OLE2) holding an "EncryptedPackage" stream; an OpenDocument's manifest lists encryption data.
+bool isEncryptedCompoundFile(std::string_view bytes);
+bool isEncryptedOpenDocumentManifest(std::string_view manifestXml);
+
 } // namespace orvane

@@ -92,6 +92,23 @@ bool isTrimCharacter(char c) {
 
 namespace {
 
+// The first character of the candidate of the "@" at `at`. Every "@" is itself a delimiter, so the
+// walks of neighbouring "@"s never overlap more than the characters between them: the scan stays
+// linear in the text. A "+" directly left of the "@" ends the left walk at once; elsewhere it is
+// taken, but a candidate never begins with one.
+inline std::size_t leftEnd(const char* data, std::size_t at) {
+    std::size_t first = at;
+    if (first > 0 && data[first - 1] != '+') {
+        while (first > 0 && isLeftCharacter(data[first - 1])) {
+            --first;
+        }
+        while (data[first] == '+') {
+            ++first;
+        }
+    }
+    return first;
+}
+
 // Examines the "@"s at positions [from, to) of `window.text`, in order, with the step hook called at
 // every multiple of kScanStepStride of source position passed. Sets `resumeAt` to the first "@" left
 // for the next block (its right walk reaches the end of text that does not end the source), else to
@@ -115,19 +132,7 @@ ScanResult scanAtSigns(const ScanWindow& window, std::size_t to, AddressTable& t
             const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
             from = at + 1;
 
-            // Every "@" is itself a delimiter, so the walks of neighbouring "@"s never overlap more
-            // than the characters between them: the scan stays linear in the text. A "+" directly
-            // left of the "@" ends the left walk at once; elsewhere it is taken, but a candidate never
-            // begins with one.
-            std::size_t first = at; // first character of the candidate
-            if (first > 0 && data[first - 1] != '+') {
-                while (first > 0 && isLeftCharacter(data[first - 1])) {
-                    --first;
-                }
-                while (data[first] == '+') {
-                    ++first;
-                }
-            }
+            const std::size_t first = leftEnd(data, at);
             std::size_t end = at + 1; // one past the last character
             while (end < size && isAddressCharacter(data[end])) {
                 ++end;

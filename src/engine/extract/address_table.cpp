@@ -6,8 +6,7 @@ namespace orvane {
 
 void AddressTable::appendLowered(std::string_view text) {
     const std::size_t offset = m_arena.size();
-    m_arena.resize(offset + text.size());
-    char* out = m_arena.data() + offset;
+    char* out = m_arena.extend(text.size());
     for (const char c : text) {
         *out++ = lowerCp1252(c);
     }
@@ -19,7 +18,7 @@ void AddressTable::appendLowered(std::string_view text) {
 
 void AddressTable::append(std::string_view text) {
     const std::size_t offset = m_arena.size();
-    m_arena.append(text);
+    m_arena.append(text.data(), text.size());
     m_entries.push_back(Span{offset, text.size()});
     if (m_tracking) {
         m_origins.push_back(m_origin);
@@ -28,10 +27,11 @@ void AddressTable::append(std::string_view text) {
 
 void AddressTable::appendTable(const AddressTable& other, std::uint32_t originBase) {
     const std::uint64_t shift = m_arena.size();
-    m_arena.append(other.m_arena);
-    m_entries.reserve(m_entries.size() + other.m_entries.size());
-    for (const Span& span : other.m_entries) {
-        m_entries.push_back(span.length == kRemoved ? span : Span{span.offset + shift, span.length});
+    m_arena.append(other.m_arena.data(), other.m_arena.size());
+    Span* out = m_entries.extend(other.m_entries.size());
+    for (std::size_t i = 0; i < other.m_entries.size(); ++i) {
+        const Span& span = other.m_entries[i];
+        out[i] = span.length == kRemoved ? span : Span{span.offset + shift, span.length};
     }
     if (m_tracking) {
         for (std::size_t i = 0; i < other.m_entries.size(); ++i) {

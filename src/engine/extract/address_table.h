@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/common/growing_buffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +35,7 @@ public:
         if (span.length == kRemoved) {
             return "N";
         }
-        return std::string_view(m_arena).substr(span.offset, span.length);
+        return std::string_view(m_arena.data() + span.offset, span.length);
     }
     bool isRemoved(std::size_t index) const { return m_entries[index].length == kRemoved; }
     // True for the entries every pass passes over: removed ones and empty ones.
@@ -57,6 +59,7 @@ public:
     std::size_t survivorBytes() const;
 
     void reserveBytes(std::size_t bytes) { m_arena.reserve(bytes); }
+    std::size_t bytes() const { return m_arena.size(); }
 
     // Where entries came from, kept only once tracking is on: every entry appended is stamped with
     // the current origin (an index into the caller's list of sources).
@@ -74,8 +77,8 @@ public:
     };
     Mark mark() const { return Mark{m_entries.size(), m_arena.size()}; }
     void rollBack(const Mark& mark) {
-        m_entries.resize(mark.entries);
-        m_arena.resize(mark.bytes);
+        m_entries.truncate(mark.entries);
+        m_arena.truncate(mark.bytes);
         if (m_tracking) {
             m_origins.resize(mark.entries);
         }
@@ -92,8 +95,8 @@ private:
     };
 
     std::size_t m_capacity;
-    std::string m_arena;
-    std::vector<Span> m_entries;
+    GrowingArray<char> m_arena;
+    GrowingArray<Span> m_entries;
     bool m_tracking = false;
     std::uint32_t m_origin = 0;
     std::vector<std::uint32_t> m_origins;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/common/file_io.h"
+#include "engine/common/temporary_names.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,8 @@ struct FolderFiles {
 };
 
 // The names of the regular files of `folder` itself (links to regular files included; subfolders,
-// links to anything else, special files and Orvane's temporary files left out), sorted in directory
-// order. At most `limit` names are kept. Fails when the folder cannot be opened or read.
+// links to anything else, special files and Orvane's temporary files (kTemporaryPrefix) left out), sorted in
+// directory order. At most `limit` names are kept. Fails when the folder cannot be opened or read.
 std::optional<FileError> listFolderFiles(const std::string& folder, std::size_t limit, FolderFiles& files);
 
 // The files an extraction takes from a folder, with their paths relative to it and their sizes.

@@ -10,16 +10,6 @@ constexpr std::string_view kAllFilesSuffix = " *.*";
 
 } // namespace
 
-ExtractionMode extractionModeFromText(std::string_view text) {
-    if (text == "Single file mode") {
-        return ExtractionMode::SingleFile;
-    }
-    if (text == "Directory mode") {
-        return ExtractionMode::Directory;
-    }
-    return ExtractionMode::None;
-}
-
 std::string directorySelection(std::string_view folder) {
     if (folder.empty()) {
         return {};

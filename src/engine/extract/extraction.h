@@ -27,6 +27,13 @@ namespace orvane {
 // Any check, question or failure ends the job early with its ExtractionStatus; the caller then shows
 // the texts of extraction_messages.h and returns to idle.
 //
+// Directory mode reads and scans the files on a small pool of threads (one per core, at most 8) and
+// takes their results in file order, so the list and the events are those of one pass; while file i
+// is still being read, onStep(0) is called in its Preloading stage at least every 20 ms as a poll.
+// A document or archive that cannot be read (ReadingOptions::readDocuments) ends the job as
+// SourceUnreadable, its path then "file/member" when a member is broken. With skipUnreadable, any
+// source or subfolder that cannot be read is named in ExtractionOutcome::skipped instead.
+//
 // How a window shows it: before answering askProceed it puts beforeProceedLabels() into its status
 // lines; onBusy: busyLabels(); onStage: stageLabels(); onStep: extractionBars() of the current stage
 // (and its own throttled repaint and Escape check); at the end outcomeMessage(), outcomeLabels() and,
@@ -35,9 +42,6 @@ namespace orvane {
 enum class ExtractionMode { None, SingleFile, Directory };
 
 inline constexpr std::size_t kDirectoryFileCapacity = 500'000;
-
-// The mode list's texts: "Single file mode" and "Directory mode"; anything else is None.
-ExtractionMode extractionModeFromText(std::string_view text);
 
 // The selection of a folder as the extraction window holds it: the folder's path followed by the path
 // separator and " *.*", or by " *.*" alone when it already ends with a separator (the root "/").
@@ -81,7 +85,8 @@ struct ExtractionRequest {
     ReadingOptions reading;
     // The list file to write instead of the derived name (orvane-cli extract -o FILE); empty: derived.
     std::string outputPath;
-    // When set, the list's bytes go here and no file is written (outputPath is then only its name).
+    // When set, the list's bytes go here and no file is written (outputPath is then only its name): no
+    // question about an existing file, and no old-split notice.
     ListSink outputSink;
     // Single-file mode: scan this text instead of reading `selection` (orvane-cli extract -, standard
     // input); `selection` is then only the name shown.
@@ -140,6 +145,7 @@ public:
     // Progress of the current stage: `done` positions (Scanning) or entries passed (the two passes).
     // Called with 0 first and the total last, in between at a stride (every 64 KiB of text, every
     // 4096 entries): cheap enough to do nothing but compare a clock. false cancels the job at once.
+    // In Preloading it is a poll (done 0) while a file is read on another thread.
     virtual bool onStep(std::uint64_t /*done*/) { return true; }
 };
 

@@ -84,6 +84,19 @@ std::unordered_map<std::string_view, SourceCount> countSources(const AddressTabl
     return counts;
 }
 
+// The steps a pass over `count` entries gives: 0, every kEntryStepStride entries, the count.
+bool replayEntrySteps(ExtractionObserver& observer, std::size_t count) {
+    if (!observer.onStep(0)) {
+        return false;
+    }
+    for (std::size_t k = kEntryStepStride; k < count; k += kEntryStepStride) {
+        if (!observer.onStep(k)) {
+            return false;
+        }
+    }
+    return count == 0 || observer.onStep(count);
+}
+
 void listSources(ExtractionJob& job, const std::unordered_map<std::string_view, SourceCount>& counts) {
     const AddressTable& table = job.table;
     for (std::size_t k = 0; k < table.size(); ++k) {
@@ -103,9 +116,11 @@ bool removeDoubles(AddressTable& table, const StepHook& hook) {
         return false;
     }
     // Open addressing, 8-byte slots: the upper half of the hash as a tag, the entry's index + 1 below
-    // (0 marks a free slot). At most half full.
+    // (0 marks a free slot). At most half full of the entries that take part (the domain test has
+    // usually removed many).
+    const std::size_t live = table.survivorCount();
     std::size_t slots = 16;
-    while (slots < count * 2) {
+    while (slots < live * 2) {
         slots *= 2;
     }
     const std::size_t mask = slots - 1;
@@ -162,13 +177,16 @@ bool filterAddresses(ExtractionJob& job) {
     stage.fileCount = fileCount;
     stage.stage = ExtractionStage::Reformatting;
     job.observer.onStage(stage);
-    reformatAddresses(job.table);
+    if (!job.filteredOnPool) {
+        reformatAddresses(job.table);
+    }
 
     const StepHook hook = [&job](std::uint64_t done) { return job.observer.onStep(done); };
     stage.stage = ExtractionStage::TestingDomains;
     stage.total = std::max<std::uint64_t>(job.table.size(), 1);
     job.observer.onStage(stage);
-    if (!testDomainExtensions(job.table, job.domains, hook)) {
+    if (job.filteredOnPool ? !replayEntrySteps(job.observer, job.table.size())
+                           : !testDomainExtensions(job.table, job.domains, hook)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
     std::unordered_map<std::string_view, SourceCount> counts;

@@ -28,6 +28,9 @@ struct ExtractionJob {
     AddressTable table;
     // With collectSources: the text each address came from, indexed by the table's origins.
     std::vector<std::string> origins;
+    // The pool trimmed and domain-tested each file's addresses already (both work on each address
+    // alone, so the result is that of the passes over the whole table).
+    bool filteredOnPool = false;
 
     bool singleFile() const { return request.mode == ExtractionMode::SingleFile; }
     // Ends the job with `status`; gives false so that a phase can `return job.stop(...)`.

@@ -1,6 +1,7 @@
 #include "engine/extract/extraction_messages.h"
 
 #include "engine/common/number_text.h"
+#include "engine/lists/list_operation_messages.h"
 
 #include <string>
 
@@ -32,7 +33,8 @@ UserMessage warning(std::string text) {
 
 constexpr std::string_view kNothingFound = "No e-mail addresses found in the selected file.";
 constexpr std::string_view kNoOutput = "No output file written.";
-constexpr std::string_view kCanceled = "Canceled by user.";
+constexpr std::string_view kAborted = "Extraction aborted. No output file written.";
+constexpr std::string_view kAnotherDirectory = "Please specify another directory.";
 
 } // namespace
 
@@ -131,31 +133,29 @@ std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome) {
     case ExtractionStatus::DirectoryUnreadable:
         return warning(
             twoSentences("The directory " + pathOf(outcome) + " cannot be listed: " + reasonOf(outcome) + ".",
-                         "Please specify another directory."));
+                         kAnotherDirectory));
     case ExtractionStatus::NoFiles:
         return UserMessage{MessageIcon::None, "There are no files in the specified directory." +
-                                                  std::string(kLineBreak) +
-                                                  "Please specify another directory."};
+                                                  std::string(kLineBreak) + std::string(kAnotherDirectory)};
     case ExtractionStatus::TooManyFiles:
         return warning(twoSentences("The specified directory holds more than " +
                                         groupedNumber(outcome.limit) + " files.",
-                                    "Please specify another directory."));
+                                    kAnotherDirectory));
     case ExtractionStatus::Cancelled:
-        return warning(std::string(kCanceled));
+        return warning(std::string(listtext::kCanceledByUser));
     case ExtractionStatus::SourceLocked:
         return warning(twoSentences("The file is already open in another program.",
                                     "Close the file in the other program and start extracting again."));
     case ExtractionStatus::SourceNotFound:
         return warning("File not found error. Aborting.");
     case ExtractionStatus::SourceUnreadable:
-        return warning(
-            twoSentences("The file " + pathOf(outcome) + " could not be read: " + reasonOf(outcome) + ".",
-                         "Extraction aborted. No output file written."));
+        return warning(twoSentences(
+            "The file " + pathOf(outcome) + " could not be read: " + reasonOf(outcome) + ".", kAborted));
     case ExtractionStatus::TooManyAddresses:
         return warning(twoSentences(
             "More than " + groupedNumber(outcome.limit) +
                 " potential e-mail addresses were found; that is more than one output file can hold.",
-            "Extraction aborted. No output file written."));
+            kAborted));
     case ExtractionStatus::WriteFailed:
         return warning(twoSentences(
             "The output file " + pathOf(outcome) + " could not be written: " + reasonOf(outcome) + ".",
@@ -179,7 +179,7 @@ LabelTexts outcomeLabels(const ExtractionOutcome& outcome) {
         labels.results = "Action cancelled.";
         break;
     case ExtractionStatus::Cancelled:
-        labels.results = std::string(kCanceled);
+        labels.results = std::string(listtext::kCanceledByUser);
         labels.results2 = "";
         break;
     case ExtractionStatus::SourceLocked:

@@ -4,6 +4,7 @@
 // kPollInterval while it waits, so that a cancel is seen at once.
 
 #include "engine/extract/address_scanner.h"
+#include "engine/extract/domain_extensions.h"
 #include "engine/extract/extraction_job.h"
 
 #include <algorithm>
@@ -106,6 +107,10 @@ private:
             const std::string path = m_job.prefix + m_job.files.names[index];
             try {
                 work.scan = reader.scanFile(path, work.table, hooks);
+                if (work.scan.status == SourceStatus::Read) {
+                    reformatAddresses(work.table);
+                    testDomainExtensions(work.table, m_job.domains, hooks.onStep);
+                }
             } catch (const std::exception& error) { // out of memory: the job ends with a message
                 work.scan.status = SourceStatus::ReadFailed;
                 work.scan.error = FileError{path, error.what()};
@@ -195,6 +200,41 @@ bool awaitParts(ExtractionJob& job, std::vector<std::thread>& threads, std::atom
     return true;
 }
 
+// Scans the parts between `cuts` of the open file, each on a thread of its own, while the calling
+// thread polls the observer. False when it cancelled.
+bool scanParts(ExtractionJob& job, int fd, std::uint64_t size, const std::vector<std::uint64_t>& cuts,
+               std::vector<std::unique_ptr<PartWork>>& parts) {
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> finished{0};
+    std::atomic<std::uint64_t> progress{0};
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        parts.push_back(std::make_unique<PartWork>(job.request.addressCapacity));
+        threads.emplace_back([&, k] {
+            SourceReader reader;
+            const StepHook hook = [&](std::uint64_t) {
+                progress += kScanStepStride;
+                return !stop.load(std::memory_order_relaxed);
+            };
+            PartWork& part = *parts[k];
+            try {
+                part.scan = reader.scanPart(fd, job.singleName, cuts[k], cuts[k + 1], k + 2 == cuts.size(),
+                                            part.table, hook);
+            } catch (const std::exception& error) { // out of memory: the job ends with a message
+                part.scan.status = SourceStatus::ReadFailed;
+                part.scan.error = FileError{job.singleName, error.what()};
+            }
+            ++finished;
+        });
+    }
+    const bool waited = awaitParts(job, threads, finished, progress, size);
+    stop = !waited;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return waited;
+}
+
 } // namespace
 
 bool scanFilesOnPool(ExtractionJob& job, std::size_t workers) {
@@ -212,6 +252,7 @@ bool scanFilesOnPool(ExtractionJob& job, std::size_t workers) {
         pool.release(index - 1);
         bytesDone += job.files.sizes[index - 1];
     }
+    job.filteredOnPool = true;
     return true;
 }
 
@@ -237,34 +278,7 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
     }
     const std::vector<std::uint64_t> cuts = findCuts(fd, size, workers);
     std::vector<std::unique_ptr<PartWork>> parts;
-    std::atomic<bool> stop{false};
-    std::atomic<std::size_t> finished{0};
-    std::atomic<std::uint64_t> progress{0};
-    std::vector<std::thread> threads;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        parts.push_back(std::make_unique<PartWork>(job.request.addressCapacity));
-        threads.emplace_back([&, k] {
-            SourceReader reader;
-            const StepHook hook = [&](std::uint64_t) {
-                progress += kScanStepStride;
-                return !stop.load(std::memory_order_relaxed);
-            };
-            try {
-                parts[k]->scan = reader.scanPart(fd, job.singleName, cuts[k], cuts[k + 1],
-                                                 k + 2 == cuts.size(), parts[k]->table, hook);
-            } catch (const std::exception& error) { // out of memory: the job ends with a message
-                parts[k]->scan.status = SourceStatus::ReadFailed;
-                parts[k]->scan.error = FileError{job.singleName, error.what()};
-            }
-            ++finished;
-        });
-    }
-    const bool waited = awaitParts(job, threads, finished, progress, size);
-    stop = !waited;
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    if (!waited) {
+    if (!scanParts(job, fd, size, cuts, parts)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
     // The first part that failed speaks for the file (a skipped file leaves nothing behind).

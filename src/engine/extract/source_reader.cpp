@@ -265,7 +265,9 @@ SourceScan SourceReader::scanPart(int fd, const std::string& path, std::uint64_t
             if (!bigger) {
                 return failure(SourceStatus::ReadFailed, path, kNoMemory);
             }
-            std::memcpy(bigger.get(), m_buffer.get(), held);
+            if (held != 0) {
+                std::memcpy(bigger.get(), m_buffer.get(), held);
+            }
             m_buffer = std::move(bigger);
             m_capacity = capacity;
         }

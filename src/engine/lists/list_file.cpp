@@ -27,16 +27,6 @@ std::string_view separatorDisplayText(ListSeparator separator) {
     return "List separator: one per line";
 }
 
-ListSeparator separatorFromDisplayText(std::string_view text) {
-    if (text == separatorDisplayText(ListSeparator::Semicolon)) {
-        return ListSeparator::Semicolon;
-    }
-    if (text == separatorDisplayText(ListSeparator::Comma)) {
-        return ListSeparator::Comma;
-    }
-    return ListSeparator::OnePerLine;
-}
-
 char separatorChar(ListSeparator separator) {
     switch (separator) {
     case ListSeparator::Semicolon:

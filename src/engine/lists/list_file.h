@@ -17,9 +17,6 @@ enum class ListSeparator { OnePerLine, Semicolon, Comma };
 
 // "List separator: one per line", "List separator: semicolon", "List separator: comma".
 std::string_view separatorDisplayText(ListSeparator separator);
-// The separator a window writes back, read from its separator label: the semicolon and comma texts
-// select those; any other text (an empty label too) selects one per line.
-ListSeparator separatorFromDisplayText(std::string_view text);
 // ';' or ','; '\0' for one per line.
 char separatorChar(ListSeparator separator);
 

@@ -149,6 +149,7 @@ ExtractionWindow* ExtractionWindow::open(Workspace& workspace) {
         sub->setObjectName(QStringLiteral("extractionSubWindow"));
         sub->setAttribute(Qt::WA_DeleteOnClose);
         window->setClientHeight(kIdleHeightTwips);
+        window->m_modeList->setFocus(); // where the keyboard starts once the window is shown
     }
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     sub->show();
@@ -245,7 +246,7 @@ void ExtractionWindow::dropEvent(QDropEvent* event) {
     }
 }
 
-ExtractionRequest ExtractionWindow::request() const {
+ExtractionRequest ExtractionWindow::jobRequest() const {
     ExtractionRequest request;
     request.mode = m_mode;
     request.selection = toFileSystemPath(m_selection);
@@ -276,7 +277,7 @@ void ExtractionWindow::createOutputFile() {
         return;
     }
     setSeeOutputVisible(false);
-    ExtractionRun(*this, m_workspace).run(request());
+    ExtractionRun(*this, m_workspace).run(jobRequest());
 }
 
 void ExtractionWindow::seeOutput() {

@@ -89,6 +89,9 @@ public:
     QString outputPath() const { return m_outputPath; }
     bool isRunning() const; // a job runs (the frame's one job)
 
+    // The job "Create output file" would start now.
+    ExtractionRequest jobRequest() const;
+
     void setStepListener(StepListener listener) { m_stepListener = std::move(listener); }
 
 protected:
@@ -114,7 +117,6 @@ private:
     void setSelection(const QString& selection);
     void setSeeOutputVisible(bool visible);
     bool refuseWhenOutputIsOpen();
-    ExtractionRequest request() const;
 
     // ExtractionView, for the job.
     void showTexts(const LabelTexts& texts) override;

@@ -139,7 +139,7 @@ void ExtractionWindow::buildModeAndStatus() {
     m_modeList->addItem(QStringLiteral("Single file mode"), static_cast<int>(ExtractionMode::SingleFile));
     m_modeList->addItem(QStringLiteral("Directory mode"), static_cast<int>(ExtractionMode::Directory));
     // Between the mode list and the status frame, over no described control.
-    m_readingOptionsLabel = label(this, "readingOptionsLabel", QString(), twipsRect(2400, 1560, 4215, 225));
+    m_readingOptionsLabel = label(this, "readingOptionsLabel", QString(), twipsRect(2400, 1575, 4215, 225));
 
     m_statusFrame = placed(new QGroupBox(QStringLiteral("Status"), this), "statusFrame",
                            twipsRect(2280, 1800, 4335, 1455));

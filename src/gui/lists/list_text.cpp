@@ -45,4 +45,12 @@ QString fromFileSystemPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+QString listFileDialogTitle() {
+    return QStringLiteral("Open Orvane list file");
+}
+
+QString listFileDialogFilter() {
+    return QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*");
+}
+
 } // namespace orvane::gui

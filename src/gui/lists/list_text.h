@@ -18,6 +18,10 @@ QString fromWindows1252(std::string_view bytes);
 // viewer and the extraction window share this rule.
 QString shortenedShownPath(const QString& path);
 
+// The file dialog that chooses a list file: its title and its filter.
+QString listFileDialogTitle();  // "Open Orvane list file"
+QString listFileDialogFilter(); // "Orvane list files (*.txt*)|* - Extracted*.txt*"
+
 // The file-system form of a path the user chose (the bytes the engine opens), and back.
 std::string toFileSystemPath(const QString& path);
 QString fromFileSystemPath(const std::string& path);

@@ -318,4 +318,24 @@ void ListManagerWindow::buildFooter() {
     referenceCaption->setGeometry(twipsRect(120, 8520, 1455, 255));
 }
 
+// Tab walks each side from its list down to its commands, then the operations, their options and the
+// status line's commands, as they read from top to bottom.
+void ListManagerWindow::orderTabs() {
+    static constexpr const char* kOrder[] = {
+        "actionList",         "deleteItemsButton",   "unselectButton",      "deleteActionButton",
+        "loadActionButton",   "referenceList",       "loadReferenceButton", "deleteReferenceButton",
+        "purgeOption",        "mergeOption",         "splitOption",         "reformatOption",
+        "backupOption",       "deleteDoublesOption", "maximumField",        "onePerLineOption",
+        "useSeparatorOption", "separatorList",       "applyButton",         "seeSplitYesButton",
+        "seeSplitNoButton",   "doneButton"};
+    QWidget* previous = nullptr;
+    for (const char* name : kOrder) {
+        auto* widget = findChild<QWidget*>(QLatin1String(name));
+        if (previous != nullptr) {
+            setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+}
+
 } // namespace orvane::gui

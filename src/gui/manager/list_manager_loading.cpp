@@ -4,25 +4,33 @@
 #include "engine/lists/entry_order.h"
 #include "gui/common/busy_scope.h"
 #include "gui/common/job_scope.h"
+#include "gui/common/label_button.h"
 #include "gui/common/prompter.h"
+#include "gui/common/twips.h"
 #include "gui/common/workspace.h"
+#include "gui/lists/dropped_list_file.h"
+#include "gui/lists/guarded_load.h"
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_list_messages.h"
 #include "gui/manager/list_manager_parts.h"
 #include "gui/manager/list_side.h"
 #include "gui/viewer/list_viewer_window.h"
 
+#include <QDropEvent>
 #include <QLabel>
 
 namespace orvane::gui {
 
 using manager::emptyDatabase;
 using manager::idle;
-using manager::listFileFilter;
-using manager::listFileTitle;
 using manager::RunningFlag;
 
 namespace {
+
+// The area where a dropped list file loads: the two sides above the first rule; the reference side
+// begins at its heading's left edge.
+constexpr int kSidesBottomTwips = 3600;
+constexpr int kReferenceLeftTwips = 4200;
 
 // 1000000 as "1,000,000".
 QString grouped(std::size_t value) {
@@ -43,7 +51,7 @@ void ListManagerWindow::loadList(Side side) {
     hideSplitPrompt();
     const BusyScope busy(m_workspace);
     const std::optional<QString> chosen =
-        m_workspace.prompter().openFile(this, listFileTitle(), listFileFilter(), m_dialogFolder);
+        m_workspace.prompter().openFile(this, listFileDialogTitle(), listFileDialogFilter(), m_dialogFolder);
     if (!chosen || chosen->isEmpty()) {
         return;
     }
@@ -71,27 +79,72 @@ void ListManagerWindow::loadChosenList(Side side, const QString& path) {
     setStatus(idle());
 }
 
+// The side under a point of the window where a list file may be dropped: the area of the two lists
+// above the first rule, split between them; the reference side only while its commands are enabled.
+std::optional<ListManagerWindow::Side> ListManagerWindow::dropSideAt(const QPoint& point) const {
+    if (point.y() >= twips(kSidesBottomTwips)) {
+        return std::nullopt;
+    }
+    if (point.x() < twips(kReferenceLeftTwips)) {
+        return Side::Action;
+    }
+    if (!m_loadReferenceButton->isEnabled()) {
+        return std::nullopt;
+    }
+    return Side::Reference;
+}
+
+void ListManagerWindow::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void ListManagerWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedListFile(event->mimeData()) && dropSideAt(event->position().toPoint())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+// A list file dropped on a side loads there, as its "Load ..." command would load it.
+void ListManagerWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = droppedListFile(event->mimeData());
+    const std::optional<Side> side = dropSideAt(event->position().toPoint());
+    if (!path || !side) {
+        return;
+    }
+    event->acceptProposedAction();
+    hideSplitPrompt();
+    const BusyScope busy(m_workspace);
+    loadChosenList(*side, *path);
+}
+
 // A long list takes a moment to read and sort: the window keeps repainting meanwhile and Escape
 // stops the load (reported here, with "Canceled by user." in the status line). The side shows its
-// former list until the new one is ready, so a load that fails or is stopped leaves it as it was.
+// former list until the new one is ready, so a load that fails or is stopped leaves it as it was;
+// running out of memory is reported as a file that cannot be read.
 ListManagerWindow::ReadList ListManagerWindow::readList(const QString& path) {
     ReadList read;
     const RunningFlag running(m_jobRunning);
     JobScope job(m_workspace, m_escapeHint);
-    read.outcome = loadListFile(toFileSystemPath(path), kViewerListCapacity, job.stepHook());
-    if (read.outcome.status == LoadStatus::Loaded) {
-        read.empty = read.outcome.list.isEmptyList() || read.outcome.list.size() == 0;
-        if (!read.empty) {
-            read.order = sortedEntryOrder(read.outcome.list, [&job] { return !job.poll(); });
-            if (!read.order) {
-                read.outcome.status = LoadStatus::Cancelled;
+    const std::string file = toFileSystemPath(path);
+    read.outcome = guardedLoad(file, [&] {
+        LoadOutcome outcome = loadListFile(file, kViewerListCapacity, job.stepHook());
+        if (outcome.status == LoadStatus::Loaded) {
+            read.empty = outcome.list.isEmptyList() || outcome.list.size() == 0;
+            if (!read.empty) {
+                read.order = sortedEntryOrder(outcome.list, [&job] { return !job.poll(); });
+                if (!read.order) {
+                    outcome.status = LoadStatus::Cancelled;
+                }
             }
         }
-    }
+        return outcome;
+    });
     if (read.outcome.status == LoadStatus::Cancelled) {
         job.reportCancel();
         job.end();
-        setStatus(QStringLiteral("Canceled by user."));
+        setStatus(manager::canceledByUser());
     }
     return read;
 }

@@ -73,6 +73,8 @@ ListManagerWindow::ListManagerWindow(Workspace& workspace, QWidget* parent)
     buildOptionsSection();
     buildStatusSection();
     buildFooter();
+    orderTabs();
+    setAcceptDrops(true); // a list file dropped on a side loads there
     chooseAction();
     connect(m_operationOptions, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
         if (checked) {

@@ -32,7 +32,8 @@ class Workspace;
 // operations on the action list (purge the entries found in the reference list, merge the reference
 // list into it, split it into numbered files, reformat it) with their options, progress and Escape.
 // It also unselects and deletes chosen entries of the action list, deletes either list file, and
-// after a split opens the split's files in new list viewers.
+// after a split opens the split's files in new list viewers. A list file dropped on a side loads
+// there, with the checks of that side's "Load ..." command. Tab walks every control (orderTabs).
 //
 // There is at most one: showInstance() brings the open one to the front or creates it afresh. It
 // lives in an MDI child window of fixed size (minimising works). Each side holds its loaded list
@@ -71,6 +72,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct SideLayout;
@@ -91,6 +95,7 @@ private:
     void buildOptionsSection();
     void buildStatusSection();
     void buildFooter();
+    void orderTabs();
     QLabel* heading(const char* name, const QString& caption, const QRect& place, const QColor& colour);
     LabelButton* labelButton(const char* name, const QString& caption, const QRect& place,
                              const QString& toolTip = {});
@@ -103,6 +108,7 @@ private:
     };
 
     void loadList(Side side);
+    std::optional<Side> dropSideAt(const QPoint& point) const;
     // Loads `path` on `side` after the open-list check between the sides; the status line tells.
     void loadChosenList(Side side, const QString& path);
     ReadList readList(const QString& path);

@@ -10,6 +10,9 @@
 #include "gui/lists/open_lists.h"
 #include "gui/manager/list_operation_view.h"
 
+#include <exception>
+#include <new>
+
 namespace orvane::gui {
 
 namespace {
@@ -84,6 +87,23 @@ void ListOperationRun::run(const OperationRequest& request) {
 }
 
 ListOperationResult ListOperationRun::runEngine(const OperationRequest& request, std::size_t maximumPerList) {
+    std::string reason;
+    try {
+        return runOperation(request, maximumPerList);
+    } catch (const std::bad_alloc&) {
+        reason = "there is not enough memory";
+    } catch (const std::exception& error) {
+        reason = error.what();
+    }
+    // The action file is saved last, through a temporary file: a failure before that leaves it whole.
+    ListOperationResult failed;
+    failed.outcome = ListOperationOutcome::Failed;
+    failed.message = "The operation stopped: " + reason + ".";
+    return failed;
+}
+
+ListOperationResult ListOperationRun::runOperation(const OperationRequest& request,
+                                                   std::size_t maximumPerList) {
     const std::string action = toFileSystemPath(request.actionPath);
     switch (request.operation) {
     case ListOperation::Purge:

@@ -3,17 +3,22 @@
 
 #include "engine/common/file_io.h"
 #include "engine/common/number_text.h"
+#include "engine/lists/list_operation_messages.h"
 #include "gui/common/busy_scope.h"
+#include "gui/common/job_scope.h"
 #include "gui/common/label_button.h"
 #include "gui/common/prompter.h"
 #include "gui/common/twips.h"
 #include "gui/common/workspace.h"
+#include "gui/lists/dropped_list_file.h"
+#include "gui/lists/guarded_load.h"
 #include "gui/lists/list_file_changes.h"
 #include "gui/lists/list_text.h"
 #include "gui/lists/open_list_messages.h"
 #include "gui/lists/open_lists.h"
 #include "gui/viewer/sorted_list_model.h"
 
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -66,6 +71,7 @@ ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
       m_deleteFileButton(new LabelButton(QStringLiteral("Delete list file"), this)),
       m_doneButton(new LabelButton(QStringLiteral("Done"), this)) {
     setObjectName(QStringLiteral("listViewer"));
+    setAcceptDrops(true); // a list file dropped here opens as "Select list file" would open it
     setWindowTitle(QStringLiteral("List file viewer"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
 
@@ -96,6 +102,12 @@ ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
     m_unselectButton->setObjectName(QStringLiteral("unselectButton"));
     m_deleteFileButton->setObjectName(QStringLiteral("deleteFileButton"));
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
+    // Tab: the file choice, the list, then the commands on it left to right, and "Done".
+    setTabOrder(m_selectButton, m_entryList);
+    setTabOrder(m_entryList, m_deleteItemsButton);
+    setTabOrder(m_deleteItemsButton, m_unselectButton);
+    setTabOrder(m_unselectButton, m_deleteFileButton);
+    setTabOrder(m_deleteFileButton, m_doneButton);
     connect(m_selectButton, &LabelButton::clicked, this, &ListViewerWindow::selectListFile);
     connect(m_deleteItemsButton, &LabelButton::clicked, this, &ListViewerWindow::deleteItems);
     connect(m_unselectButton, &LabelButton::clicked, this, &ListViewerWindow::unselectItems);
@@ -126,7 +138,7 @@ ListViewerWindow::FillResult ListViewerWindow::fill(const QString& path, std::si
                                                     EmptyListTest emptyListTest) {
     FillResult result;
     result.viewer = this;
-    LoadOutcome outcome = loadListFile(toFileSystemPath(path), capacity);
+    LoadOutcome outcome = readList(path, capacity);
     result.status = outcome.status;
     result.error = std::move(outcome.error);
     if (outcome.status != LoadStatus::Loaded) {
@@ -160,7 +172,8 @@ QString ListViewerWindow::loadFailureMessage(const QString& path, const FillResu
                             QStringLiteral("A list viewer shows at most ") + grouped(capacity) +
                                 QStringLiteral(" entries; nothing was loaded."));
     case LoadStatus::Cancelled:
-        return QStringLiteral("Canceled by user.");
+        return QString::fromLatin1(listtext::kCanceledByUser.data(),
+                                   static_cast<qsizetype>(listtext::kCanceledByUser.size()));
     case LoadStatus::Loaded:
         break;
     }
@@ -207,26 +220,37 @@ void ListViewerWindow::showList(const QString& path, ListContents list) {
     m_countLabel->setText(QString::fromStdString(countLabel(m_model->entryCount())));
 }
 
+LoadOutcome ListViewerWindow::readList(const QString& path, std::size_t capacity) {
+    JobScope job(m_workspace, nullptr);
+    const std::string file = toFileSystemPath(path);
+    return guardedLoad(file, [&] { return loadListFile(file, capacity, job.stepHook()); });
+}
+
 void ListViewerWindow::selectListFile() {
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
     const std::optional<QString> chosen =
-        prompter.openFile(this, QStringLiteral("Open Orvane list file"),
-                          QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*"), QString());
+        prompter.openFile(this, listFileDialogTitle(), listFileDialogFilter(), QString());
     if (!chosen || chosen->isEmpty()) {
         return;
     }
-    if (refuseWhenListIsOpen(prompter, ListChange::OpenInViewer, findOpenList(m_workspace, *chosen, true))) {
+    openChosenList(*chosen);
+}
+
+void ListViewerWindow::openChosenList(const QString& chosen) {
+    Prompter& prompter = m_workspace.prompter();
+    if (refuseWhenListIsOpen(prompter, ListChange::OpenInViewer, findOpenList(m_workspace, chosen, true))) {
         return;
     }
 
-    // Read first: a file that cannot be loaded leaves the viewer showing what it showed.
-    LoadOutcome outcome = loadListFile(toFileSystemPath(*chosen), kViewerListCapacity);
+    // Read first: a file that cannot be loaded, or a load stopped with Escape, leaves the viewer
+    // showing what it showed.
+    LoadOutcome outcome = readList(chosen, kViewerListCapacity);
     if (outcome.status != LoadStatus::Loaded) {
         FillResult failed;
         failed.status = outcome.status;
         failed.error = std::move(outcome.error);
-        prompter.message(loadFailureMessage(*chosen, failed, kViewerListCapacity), MessageIcon::Warning);
+        prompter.message(loadFailureMessage(chosen, failed, kViewerListCapacity), MessageIcon::Warning);
         return;
     }
     const ListSeparator separator = outcome.list.separator();
@@ -236,7 +260,7 @@ void ListViewerWindow::selectListFile() {
             QStringLiteral("The database selected is empty. This file has not been generated by the Orvane"),
             MessageIcon::Warning);
     } else {
-        showList(*chosen, std::move(outcome.list));
+        showList(chosen, std::move(outcome.list));
     }
     showSeparator(separator);
 }
@@ -312,6 +336,22 @@ void ListViewerWindow::deleteListFile() {
 
 void ListViewerWindow::done() {
     closeChildWindow(*this);
+}
+
+void ListViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedListFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void ListViewerWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = droppedListFile(event->mimeData());
+    if (!path) {
+        return;
+    }
+    event->acceptProposedAction();
+    const BusyScope busy(m_workspace);
+    openChosenList(*path);
 }
 
 void ListViewerWindow::resizeEvent(QResizeEvent* event) {

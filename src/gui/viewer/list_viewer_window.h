@@ -50,10 +50,10 @@ public:
     static FillResult openFilled(Workspace& workspace, const QString& path, std::size_t capacity,
                                  EmptyListTest emptyListTest);
 
-    // Loads `path` with at most `capacity` entries. Loaded: the file labels show the path, the list
-    // its entries (none for an empty list under Apply, with an empty count label), the separator
-    // label the detected separator, and the viewer comes to the front. Otherwise the viewer is left
-    // as it was. Shows no message.
+    // Loads `path` with at most `capacity` entries, as a job that Escape stops (Cancelled). Loaded:
+    // the file labels show the path, the list its entries (none for an empty list under Apply, with
+    // an empty count label), the separator label the detected separator, and the viewer comes to the
+    // front. Otherwise the viewer is left as it was. Shows no message.
     FillResult fill(const QString& path, std::size_t capacity, EmptyListTest emptyListTest);
 
     // The viewer's message for a load that failed (cannot read, more entries than `capacity`).
@@ -72,9 +72,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Reads a list file as a job: the frame is busy, Escape stops it (Cancelled) and running out of
+    // memory comes back as a file that cannot be read.
+    LoadOutcome readList(const QString& path, std::size_t capacity);
     bool hasFile() const;
+    // Opens a list file chosen in the dialog or dropped on the window, after the open-list check.
+    void openChosenList(const QString& path);
     void showNoFile();
     void showList(const QString& path, ListContents list);
     void setHeldPath(const QString& path);

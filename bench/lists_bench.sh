@@ -6,8 +6,10 @@
 #   merge      the same two lists, doubles removed   vs  awk '!seen[$0]++' action reference
 #   reformat   a 2M list with doubles, doubles removed   vs  awk '!seen[$0]++' list
 #   split      the 2M list into files of 10,000   vs  split -l 10000
-# Each pair is checked to give the same bytes, timed side by side with hyperfine, and the ratio is
-# printed; then the peak memory of each orvane-cli run (/usr/bin/time -v).
+# Each pair is checked to give the same bytes, timed side by side with hyperfine (medians of RUNS
+# runs, at least 5), and the ratio of the medians is printed against its target (purge, merge and
+# reformat at least 5x faster than awk; split at most 1.0x split -l); then the peak memory of each
+# orvane-cli run (/usr/bin/time -v), target under 250 MB.
 #
 # orvane-cli rewrites its list in place, so every run starts from a fresh copy (hyperfine --prepare).
 # The orvane-cli figures are for --no-backup (awk makes no copy either); the default run with its
@@ -91,7 +93,9 @@ bench() { # name json hyperfine-arguments...
     local name=$1 json=$2
     shift 2
     echo "== $name"
-    hyperfine --style basic --warmup 1 --runs "${RUNS:-5}" --export-json "$json" "$@" | grep -E "Time|±|^Benchmark" || true
+    local runs=${RUNS:-7}
+    [ "$runs" -ge 5 ] || runs=5
+    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json" "$@" | grep -E "Time|±|^Benchmark" || true
 }
 bench purge "$work/purge.json" \
     -n orvane-cli --prepare "$(fresh "$work/action.txt")" "'$cli' purge --no-backup '$a' '$r'" \
@@ -109,13 +113,13 @@ bench "split 2M into files of 10,000" "$work/split.json" \
     -n orvane-cli --prepare "rm -f '$work/w/act - Extracted_'*.txt; $(fresh "$work/big.txt")" "'$cli' split '$a' 10000" \
     -n "split -l" --prepare "rm -f '$work/s'/x*" "cd '$work/s' && split -l 10000 '$work/big.txt'"
 
-echo "== ratios (mean time of the other tool / mean time of orvane-cli; above 1: orvane-cli is faster)"
+echo "== ratios (median time of the other tool / median time of orvane-cli; above 1: orvane-cli is faster)"
 python3 - "$work" <<'EOF'
 import json, sys
 folder = sys.argv[1]
-for name, other, target in [("purge", "awk", 2.0), ("merge", "awk", 2.0), ("reformat", "awk", 2.0),
+for name, other, target in [("purge", "awk", 5.0), ("merge", "awk", 5.0), ("reformat", "awk", 5.0),
                             ("split", "split -l", 1.0)]:
-    results = {r["command"]: r["mean"] for r in json.load(open("%s/%s.json" % (folder, name)))["results"]}
+    results = {r["command"]: r["median"] for r in json.load(open("%s/%s.json" % (folder, name)))["results"]}
     ratio = results[other] / results["orvane-cli"]
     backup = results[other] / results["orvane-cli with backup"] if "orvane-cli with backup" in results else None
     line = "   %-9s orvane-cli %.3f s, %-8s %.3f s: %.1fx" % (name, results["orvane-cli"], other, results[other], ratio)

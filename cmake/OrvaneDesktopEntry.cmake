@@ -29,3 +29,5 @@ string(REPLACE "@ORVANE_DESKTOP_PATH@" "${plainFolder}" entry "${entry}")
 set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/orvane.desktop")
 message(STATUS "Installing: ${target}")
 file(WRITE "${target}" "${entry}")
+# Listed in install_manifest.txt like every installed file, so that an uninstall removes it too.
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${target}")

@@ -1,7 +1,9 @@
 # `cmake --install` lays out one self-contained folder: the program, orvane-cli, domains.ini and the
-# user guide side by side (the program looks for domains.ini and the guide in its own folder). A
-# desktop entry and the icon go to share/applications and share/icons of the prefix, so that the
-# program appears in the desktop's menu; the entry names the program in that folder by its full path.
+# user guide side by side (the program looks for domains.ini and the guide in its own folder), with
+# links to both programs in <prefix>/bin so that they are on PATH. A desktop entry and the icons go to
+# share/applications and share/icons of the prefix, so that the program appears in the desktop's menu;
+# the entry names the program in that folder by its full path. The manual pages and the bash
+# completion are installed by OrvaneCliDocs.cmake. `cpack -G DEB` packs the same install for /usr.
 set(ORVANE_INSTALL_DIR "lib/orvane" CACHE STRING "Folder under the install prefix that holds the program")
 
 install(FILES resources/domains.ini DESTINATION ${ORVANE_INSTALL_DIR})
@@ -10,11 +12,53 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/resources/help/orvane.html)
 endif()
 install(TARGETS orvane-cli RUNTIME DESTINATION ${ORVANE_INSTALL_DIR})
 
+# <prefix>/bin/orvane -> ../lib/orvane/orvane: relative links, made in the build tree and installed as
+# links, so that they hold for any prefix and are listed in the install manifest.
+set(ORVANE_PROGRAMS orvane-cli)
+if(ORVANE_BUILD_GUI)
+    list(APPEND ORVANE_PROGRAMS orvane)
+endif()
+set(linkFolder ${CMAKE_BINARY_DIR}/install-links)
+file(MAKE_DIRECTORY ${linkFolder})
+cmake_path(RELATIVE_PATH ORVANE_INSTALL_DIR BASE_DIRECTORY bin OUTPUT_VARIABLE programsFromBin)
+foreach(program IN LISTS ORVANE_PROGRAMS)
+    file(CREATE_LINK ${programsFromBin}/${program} ${linkFolder}/${program} SYMBOLIC)
+    install(FILES ${linkFolder}/${program} DESTINATION bin)
+endforeach()
+
 if(ORVANE_BUILD_GUI)
     install(TARGETS orvane RUNTIME DESTINATION ${ORVANE_INSTALL_DIR})
-    install(FILES resources/icons/orvane.png DESTINATION share/icons/hicolor/64x64/apps)
+    foreach(size 16 24 32 48 64 128 256)
+        install(FILES resources/icons/hicolor/${size}x${size}/apps/orvane.png
+                DESTINATION share/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+    install(FILES resources/icons/orvane.svg DESTINATION share/icons/hicolor/scalable/apps)
     # Written at install time, so that the entry follows `cmake --install --prefix DIR`.
     install(CODE "set(ORVANE_INSTALL_DIR \"${ORVANE_INSTALL_DIR}\")
                   set(ORVANE_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/resources/orvane.desktop.in\")")
     install(SCRIPT cmake/OrvaneDesktopEntry.cmake)
 endif()
+
+# Debian package: `cpack -G DEB` in the build folder gives orvane_<version>_<arch>.deb. The shared
+# libraries' packages are found by dpkg-shlibdeps; the fonts are built into the program.
+set(CPACK_PACKAGE_NAME orvane)
+set(CPACK_PACKAGE_VENDOR "Orvane")
+set(CPACK_PACKAGE_CONTACT "Orvane support <support@orvane.example>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://orvane.example/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Harvest e-mail addresses from files and manage address lists")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Orvane finds the e-mail addresses in ordinary files, documents and archives, keeps those whose\n"
+    "domain extension is listed, removes doubles and writes plain-text list files; list viewers and\n"
+    "the List manager purge, merge, split and reformat them. orvane-cli does the same from scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+# The desktop entry names the program by its installed path: install into a staging DESTDIR with the
+# real prefix rather than into a staging prefix.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION mail)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -41,9 +41,9 @@ std::optional<int> answerWithoutDisplay(int argc, char** argv) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
+    // "--version" prints the command's name and the version, as orvane-cli does: "orvane 2.2.0".
     if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                    qPrintable(QCoreApplication::applicationVersion()));
+        std::printf("orvane %s\n", orvane::kVersion);
         return 0;
     }
     return std::nullopt;

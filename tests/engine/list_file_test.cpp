@@ -139,6 +139,30 @@ TEST(ListFile, LoadReportsMissingFileCapacityAndCancel) {
     EXPECT_EQ(calls, std::vector<std::uint64_t>{0});
 }
 
+// Entry lengths are kept in 32 bits: a longer entry is refused with a message, never cut. Checked
+// here against a small limit in place of 4 GiB, in both layouts.
+TEST(ListFile, AnEntryLongerThanAListHoldsIsRefusedNeverCut) {
+    for (const std::string bytes :
+         {"abc\r\nabcdef\r\nab\r\n", "abc\r\nab\r\nabcdef", "abc; abcdef; ab; \r\n", "abc; ab; abcdef"}) {
+        SCOPED_TRACE(bytes);
+        ListContents list;
+        EXPECT_EQ(parseListInto(list, bytes, SIZE_MAX, {}, 5), ParseStatus::EntryTooLong);
+        EXPECT_EQ(list.size(), 0u);
+        EXPECT_EQ(parseListInto(list, bytes, SIZE_MAX, {}, 6), ParseStatus::Done);
+        EXPECT_EQ(list.entry(1).size() + list.entry(0).size() + list.entry(2).size(), 11u);
+
+        test::TempFolder folder;
+        const std::string path = folder.write("l.txt", bytes);
+        const LoadOutcome loaded = loadListFile(path, kViewerListCapacity, {}, 5);
+        ASSERT_EQ(loaded.status, LoadStatus::CannotRead);
+        EXPECT_EQ(loaded.error->describe("Cannot read"),
+                  "Cannot read " + path +
+                      ": an entry is longer than 5 bytes, the most a list entry can hold");
+    }
+    EXPECT_EQ(entryTooLongReason(),
+              "an entry is longer than 4,294,967,295 bytes, the most a list entry can hold");
+}
+
 TEST(ListFile, WriteReplacesAtomicallyAndReportsFailure) {
     test::TempFolder folder;
     const std::string path = folder.write("l - Extracted.txt", "old\r\n");

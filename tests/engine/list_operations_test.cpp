@@ -522,7 +522,8 @@ TEST(ListOperations, ANamedPipeIsRefusedAtOnce) {
     for (const auto& result : {purgeReferenced(pipe, lists.reference, optionsWith(S::OnePerLine), quiet),
                                purgeReferenced(lists.action, pipe, optionsWith(S::OnePerLine), quiet),
                                mergeLists(lists.action, pipe, optionsWith(S::OnePerLine), quiet),
-                               reformatActionList(pipe, optionsWith(S::OnePerLine), quiet)}) {
+                               reformatActionList(pipe, optionsWith(S::OnePerLine), quiet),
+                               splitActionList(pipe, 1, optionsWith(S::OnePerLine), quiet)}) {
         ASSERT_EQ(result.outcome, Outcome::Failed);
         EXPECT_EQ(result.error->path, pipe);
         EXPECT_EQ(result.error->reason, "Not a regular file");
@@ -538,7 +539,7 @@ TEST(ListOperations, HashingGivesThePairwiseLoopsResults) {
         for (int i = 0; i < count; ++i) {
             const int length = static_cast<int>(random() % 6);
             for (int j = 0; j < length; ++j) {
-                bytes += "aAbBN"[random() % 5];
+                bytes += "aAbBN; "[random() % 7];
             }
             bytes += "\r\n";
         }
@@ -593,6 +594,21 @@ TEST(ListOperations, HashingGivesThePairwiseLoopsResults) {
         lists.folder.write("act - Extracted.txt", actionBytes);
         mergeLists(lists.action, lists.reference, optionsWith(S::OnePerLine), quiet);
         EXPECT_EQ(entriesOf(parseList(test::readFile(lists.action))), merged);
+
+        // The list loaded back is the saved file as it loads, in every layout.
+        for (const S separator : {S::OnePerLine, S::Semicolon, S::Comma}) {
+            for (const bool deleteDoubles : {false, true}) {
+                lists.folder.write("act - Extracted.txt", actionBytes);
+                const auto result =
+                    round % 2 == 0
+                        ? reformatActionList(lists.action, optionsWith(separator, deleteDoubles), quiet)
+                        : purgeReferenced(lists.action, lists.reference,
+                                          optionsWith(separator, deleteDoubles), quiet);
+                const ListContents saved = parseList(test::readFile(lists.action));
+                EXPECT_EQ(entriesOf(result.reloaded), entriesOf(saved));
+                EXPECT_EQ(result.reloaded.separator(), saved.separator());
+            }
+        }
     }
 }
 

@@ -228,6 +228,30 @@ TEST(Split, CancelKeepsTheFilesWrittenAndLeavesNoEmptyFile) {
     EXPECT_TRUE(whileLoading.questions.empty());
 }
 
+// The split streams the action file: cut short by another program while the split runs, it is
+// reported (a mapped file would end the process), and no file of the split is left.
+TEST(Split, AnActionFileThatShrinksWhileSplitIsReportedAndNothingIsWritten) {
+    for (const std::string_view lineEnd : {"\r\n", "\n"}) {
+        for (const S separator : {S::OnePerLine, S::Semicolon}) {
+            test::TempFolder folder;
+            const std::string action = folder.write("l - Extracted.txt", numberedList(5000, lineEnd));
+            test::RecordingObserver observer;
+            observer.onStage = [&](ListOperationStage stage) {
+                if (stage == ListOperationStage::BuildingSplitFiles) {
+                    std::filesystem::resize_file(action, 100);
+                }
+            };
+            const auto result = splitActionList(action, 1000, separatedBy(separator), observer);
+            ASSERT_EQ(result.outcome, Outcome::Failed);
+            EXPECT_EQ(result.error->path, action);
+            EXPECT_EQ(result.message, "Cannot read the action list file " + action +
+                                          ": the file changed size while it was read");
+            EXPECT_TRUE(result.writtenFiles.empty());
+            EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"l - Extracted.txt"});
+        }
+    }
+}
+
 TEST(Split, FileFailuresNameThePath) {
     ListOperationObserver quiet;
     {

@@ -331,6 +331,48 @@ std::optional<FileError> AtomicFileWriter::write(std::string_view bytes) {
     return std::nullopt;
 }
 
+std::optional<FileError> AtomicFileWriter::copyFrom(InputFile& input, std::uint64_t offset,
+                                                    std::uint64_t length) {
+    if (m_fd < 0) {
+        return errorFor(m_path, EBADF);
+    }
+    if (offset + length > input.m_size) {
+        return FileError{input.m_path, std::string(kChangedSizeReason)};
+    }
+    auto from = static_cast<off_t>(offset);
+    std::string buffer;
+    while (length > 0) {
+        const std::size_t step =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, std::uint64_t{1} << 30));
+        ssize_t copied = buffer.empty() ? ::copy_file_range(input.m_fd, &from, m_fd, nullptr, step, 0) : -1;
+        if (copied < 0 && (buffer.empty() && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                                              errno == EOPNOTSUPP || errno == EBADF))) {
+            buffer.resize(kReadChunk); // no copy by the system here: through a buffer
+        }
+        if (!buffer.empty()) {
+            copied = ::pread(input.m_fd, buffer.data(), std::min(step, buffer.size()), from);
+            if (copied > 0) {
+                if (!writeAll(m_fd, std::string_view(buffer.data(), static_cast<std::size_t>(copied)))) {
+                    return fail(errno);
+                }
+                from += copied;
+            }
+        }
+        if (copied < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(errno);
+        }
+        if (copied == 0) {
+            abandon();
+            return FileError{input.m_path, std::string(kChangedSizeReason)};
+        }
+        length -= static_cast<std::uint64_t>(copied);
+    }
+    return std::nullopt;
+}
+
 std::optional<FileError> AtomicFileWriter::commit() {
     if (m_fd < 0) {
         return errorFor(m_path, EBADF);

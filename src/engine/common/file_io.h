@@ -34,6 +34,7 @@ inline constexpr std::size_t kReadChunk = std::size_t{1} << 20;
 // the size it had when opened.
 class InputFile {
 public:
+    friend class AtomicFileWriter;
     InputFile() = default;
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -96,6 +97,9 @@ public:
 
     std::optional<FileError> open(const std::string& path, const WriteOptions& options = {});
     std::optional<FileError> write(std::string_view bytes);
+    // Appends `length` bytes of `input` from `offset`, copied by the system without passing through
+    // this process where it can. The input's error when it ends early.
+    std::optional<FileError> copyFrom(InputFile& input, std::uint64_t offset, std::uint64_t length);
     // Puts the file in place of the target.
     std::optional<FileError> commit();
 

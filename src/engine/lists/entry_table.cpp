@@ -33,4 +33,31 @@ std::string EntryTable::format(ListSeparator separator) const {
     return std::move(formatter).finish();
 }
 
+bool EntryTable::reloadsAsKept(ListSeparator separator) const {
+    if (m_lists.size() != 1) {
+        return false;
+    }
+    std::size_t kept = 0;
+    const char mark = separatorChar(separator);
+    for (std::size_t index = 0; index < m_size; ++index) {
+        if (isRemoved(index)) {
+            continue;
+        }
+        ++kept;
+        if (mark != '\0' && entry(index).find_first_of(";,") != std::string_view::npos) {
+            return false;
+        }
+    }
+    return mark != '\0' ? kept >= 1 : kept >= 2;
+}
+
+ListContents EntryTable::takeKept(ListSeparator separator) {
+    ListContents list = std::move(m_lists.front());
+    // Entry `index` is read before any entry at or after it is moved.
+    list.keepEntries([&](std::size_t index) { return m_removed[index] == 0 && list.entry(index) != "N"; },
+                     separator);
+    *this = EntryTable{};
+    return list;
+}
+
 } // namespace orvane

@@ -34,6 +34,32 @@ public:
     // The bytes of a list file holding every entry that is not removed, in table order.
     std::string format(ListSeparator separator) const;
 
+    // True when the saved file, in `separator`'s layout, loads back as exactly the entries kept:
+    // one list; one per line with two entries or more kept (one line alone would be split at its
+    // separators); a separated line where no entry kept holds ';' or ','.
+    bool reloadsAsKept(ListSeparator separator) const;
+    // Writes the file in pieces of about `chunk` bytes (the same bytes as format()).
+    template <typename Write>
+    bool writeFormatted(ListSeparator separator, std::size_t chunk, Write write) const {
+        ListFormatter formatter(separator, chunk + 64);
+        for (std::size_t index = 0; index < m_size; ++index) {
+            if (isRemoved(index)) {
+                continue;
+            }
+            formatter.add(entry(index));
+            if (formatter.bytes().size() >= chunk) {
+                if (!write(formatter.bytes())) {
+                    return false;
+                }
+                formatter.clear();
+            }
+        }
+        return write(std::move(formatter).finish());
+    }
+    // The one list with only the entries kept, as the saved file loads back (see reloadsAsKept). The
+    // table is left empty.
+    ListContents takeKept(ListSeparator separator);
+
 private:
     std::string_view entryAfterFirst(std::size_t index) const;
 

@@ -1,13 +1,41 @@
 #include "engine/lists/list_file.h"
 
+#include "engine/common/number_text.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvane {
 
 namespace {
 
 constexpr std::uint64_t kHookStride = 64 * 1024;
+
+// The first CR or LF in [p, end), or end.
+const char* findLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n') {
+        ++p;
+    }
+    return p;
+}
 
 std::string_view dropLast(std::string_view text, std::size_t count) {
     return text.substr(0, text.size() - std::min(count, text.size()));
@@ -42,9 +70,10 @@ char separatorChar(ListSeparator separator) {
 // Turns list bytes into entry spans. Stops early when the capacity is passed or the hook says stop.
 class ListParser {
 public:
-    enum class Result { Done, TooMany, Stopped };
+    using Result = ParseStatus;
 
-    ListParser(std::size_t capacity, const StepHook& hook) : m_capacity(capacity), m_hook(hook) {}
+    ListParser(std::size_t capacity, const StepHook& hook, std::uint64_t longestEntry, std::size_t expected)
+        : m_capacity(capacity), m_hook(hook), m_longestEntry(longestEntry), m_expected(expected) {}
 
     Result parse(ListContents& list) {
         const std::string_view bytes = list.m_bytes;
@@ -54,21 +83,30 @@ public:
         // Lines: CR LF, a lone CR and a lone LF each end a line; a final line end adds no line.
         std::vector<ListContents::Span>& lines = list.m_entries;
         lines.clear();
+        lines.reserve(std::min(m_capacity, m_expected) + 1);
         std::uint64_t nextReport = kHookStride;
         std::size_t start = 0;
         std::size_t pos = 0;
         const std::size_t size = bytes.size();
+        // The first line's end, for a list of one line, whose length is not held in a span; and the
+        // longest line, refused as an entry when there are two lines or more.
+        std::uint64_t firstLineEnd = size;
+        std::uint64_t longest = 0;
+        const char* const data = bytes.data();
         while (pos < size) {
-            const char c = bytes[pos];
-            if (c != '\r' && c != '\n') {
-                ++pos;
-                continue;
+            pos = static_cast<std::size_t>(findLineEnd(data + pos, data + size) - data);
+            if (pos == size) {
+                break;
             }
             if (lines.size() >= m_capacity) {
-                return Result::TooMany;
+                return Result::TooManyEntries;
             }
+            if (lines.empty()) {
+                firstLineEnd = pos;
+            }
+            longest = std::max<std::uint64_t>(longest, pos - start);
             lines.push_back({start, static_cast<std::uint32_t>(pos - start)});
-            pos += (c == '\r' && pos + 1 < size && bytes[pos + 1] == '\n') ? 2U : 1U;
+            pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2U : 1U;
             start = pos;
             if (pos >= nextReport) {
                 if (!report(pos)) {
@@ -79,38 +117,47 @@ public:
         }
         if (start < size) {
             if (lines.size() >= m_capacity) {
-                return Result::TooMany;
+                return Result::TooManyEntries;
             }
+            longest = std::max<std::uint64_t>(longest, size - start);
             lines.push_back({start, static_cast<std::uint32_t>(size - start)});
         }
         list.m_separator = ListSeparator::OnePerLine;
         if (lines.size() <= 1) {
-            const ListContents::Span line = lines.empty() ? ListContents::Span{0, 0} : lines.front();
-            const Result result = splitOneLine(bytes, line, list);
+            const std::uint64_t lineStart = lines.empty() ? 0 : lines.front().offset;
+            const Result result = splitOneLine(bytes, lineStart, lines.empty() ? 0 : firstLineEnd, list);
             if (result != Result::Done) {
                 return result;
             }
+        } else if (longest > m_longestEntry) {
+            return Result::EntryTooLong;
         }
         return report(size) ? Result::Done : Result::Stopped;
     }
 
 private:
+    // A line that is the whole list may hold entries of any length: each piece is checked.
+    bool tooLong(std::uint64_t length) const { return length > m_longestEntry; }
+
     // A single line is split at every ';' and ','. The piece after a separator loses one leading
     // space; an empty last piece is dropped when a separator was met. No other character is lost.
-    Result splitOneLine(std::string_view bytes, ListContents::Span line, ListContents& list) {
+    Result splitOneLine(std::string_view bytes, std::uint64_t lineStart, std::uint64_t end,
+                        ListContents& list) {
         std::vector<ListContents::Span>& entries = list.m_entries;
         entries.clear();
-        const std::uint64_t end = line.offset + line.length;
-        std::uint64_t pieceStart = line.offset;
+        std::uint64_t pieceStart = lineStart;
         char found = '\0';
-        for (std::uint64_t pos = line.offset; pos < end; ++pos) {
+        for (std::uint64_t pos = lineStart; pos < end; ++pos) {
             const char c = bytes[pos];
             if (c != ';' && c != ',') {
                 continue;
             }
             found = c;
             if (entries.size() >= m_capacity) {
-                return Result::TooMany;
+                return Result::TooManyEntries;
+            }
+            if (tooLong(pos - pieceStart)) {
+                return Result::EntryTooLong;
             }
             entries.push_back({pieceStart, static_cast<std::uint32_t>(pos - pieceStart)});
             pieceStart = pos + 1;
@@ -121,7 +168,10 @@ private:
         }
         if (found == '\0' || pieceStart < end) {
             if (entries.size() >= m_capacity) {
-                return Result::TooMany;
+                return Result::TooManyEntries;
+            }
+            if (tooLong(end - pieceStart)) {
+                return Result::EntryTooLong;
             }
             entries.push_back({pieceStart, static_cast<std::uint32_t>(end - pieceStart)});
         }
@@ -137,36 +187,63 @@ private:
 
     std::size_t m_capacity;
     const StepHook& m_hook;
+    std::uint64_t m_longestEntry;
+    std::size_t m_expected;
 };
 
 ListContents parseList(std::string bytes) {
     ListContents list;
-    list.bytes() = std::move(bytes);
     const StepHook none;
-    ListParser(SIZE_MAX, none).parse(list);
+    parseListInto(list, std::move(bytes), SIZE_MAX, none);
     return list;
 }
 
-LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const StepHook& hook) {
+ParseStatus parseListInto(ListContents& list, std::string bytes, std::size_t capacity, const StepHook& hook,
+                          std::uint64_t longestEntry, std::size_t expectedEntries) {
+    list = ListContents{};
+    list.bytes() = std::move(bytes);
+    const ParseStatus status = ListParser(capacity, hook, longestEntry, expectedEntries).parse(list);
+    if (status != ParseStatus::Done) {
+        list = ListContents{};
+    }
+    return status;
+}
+
+std::string entryTooLongReason(std::uint64_t longestEntry) {
+    return "an entry is longer than " + groupedNumber(longestEntry) +
+           " bytes, the most a list entry can hold";
+}
+
+LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const StepHook& hook,
+                         std::uint64_t longestEntry) {
     LoadOutcome outcome;
-    if (auto error = readWholeFile(path, outcome.list.bytes())) {
+    const auto cannotRead = [&](FileError error) {
+        outcome = LoadOutcome{};
         outcome.status = LoadStatus::CannotRead;
         outcome.error = std::move(error);
-        outcome.list = ListContents{};
-        return outcome;
+        return std::move(outcome);
+    };
+    try {
+        std::string bytes;
+        if (auto error = readWholeFile(path, bytes)) {
+            return cannotRead(std::move(*error));
+        }
+        switch (parseListInto(outcome.list, std::move(bytes), capacity, hook, longestEntry)) {
+        case ParseStatus::Done:
+            outcome.status = LoadStatus::Loaded;
+            return outcome;
+        case ParseStatus::TooManyEntries:
+            outcome.status = LoadStatus::TooManyEntries;
+            return outcome;
+        case ParseStatus::EntryTooLong:
+            return cannotRead(FileError{path, entryTooLongReason(longestEntry)});
+        case ParseStatus::Stopped:
+            outcome.status = LoadStatus::Cancelled;
+            return outcome;
+        }
+    } catch (const std::bad_alloc&) {
+        return cannotRead(FileError{path, std::strerror(ENOMEM)});
     }
-    switch (ListParser(capacity, hook).parse(outcome.list)) {
-    case ListParser::Result::Done:
-        outcome.status = LoadStatus::Loaded;
-        return outcome;
-    case ListParser::Result::TooMany:
-        outcome.status = LoadStatus::TooManyEntries;
-        break;
-    case ListParser::Result::Stopped:
-        outcome.status = LoadStatus::Cancelled;
-        break;
-    }
-    outcome.list = ListContents{};
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/common/file_io.h"
 #include "engine/common/step_hook.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -47,6 +48,23 @@ public:
     const std::string& bytes() const { return m_bytes; }
     const std::vector<Span>& spans() const { return m_entries; }
 
+    // For the operations, when a list is saved from its own bytes: keeps the entries for which
+    // keep(index) is true, in order, and takes the separator of the layout it was saved in, so that
+    // the list is what the saved file loads back as, without parsing it again.
+    template <typename Keep> void keepEntries(Keep keep, ListSeparator separator) {
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < m_entries.size(); ++index) {
+            if (keep(index)) {
+                m_entries[kept++] = m_entries[index];
+            }
+        }
+        m_entries.resize(kept);
+        m_separator = separator;
+    }
+
+    // The longest entry a list holds (its length is kept in 32 bits).
+    static constexpr std::uint64_t kLongestEntry = UINT32_MAX;
+
 private:
     friend class ListParser;
     std::string m_bytes;
@@ -60,6 +78,16 @@ private:
 // met, or one per line.
 ListContents parseList(std::string bytes);
 
+// The same within limits: at most `capacity` entries, none longer than `longestEntry` (a longer one
+// is refused, never cut); the hook as for loadListFile. `expectedEntries` reserves room. `list` is
+// left empty unless Done.
+enum class ParseStatus { Done, TooManyEntries, EntryTooLong, Stopped };
+ParseStatus parseListInto(ListContents& list, std::string bytes, std::size_t capacity, const StepHook& hook,
+                          std::uint64_t longestEntry = ListContents::kLongestEntry,
+                          std::size_t expectedEntries = 0);
+// "an entry is longer than 4,294,967,295 bytes, the most a list entry can hold"
+std::string entryTooLongReason(std::uint64_t longestEntry = ListContents::kLongestEntry);
+
 enum class LoadStatus { Loaded, CannotRead, TooManyEntries, Cancelled };
 
 struct LoadOutcome {
@@ -69,8 +97,11 @@ struct LoadOutcome {
 };
 
 // Reads and parses a list file. More than `capacity` entries gives TooManyEntries (nothing loaded).
-// The hook is called with bytes examined (0 first, file size last); false gives Cancelled.
-LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const StepHook& hook = {});
+// The hook is called with bytes examined (0 first, file size last); false gives Cancelled. An entry
+// longer than `longestEntry` (tests pass a small one), a path that is no regular file, a file that
+// changes size while read and a lack of memory give CannotRead with the reason.
+LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const StepHook& hook = {},
+                         std::uint64_t longestEntry = ListContents::kLongestEntry);
 
 // Builds the bytes of a list file: one per line (each entry, CR LF), or one line of entries each
 // followed by the separator and one blank, then CR LF (an empty list: CR LF alone).
@@ -78,6 +109,9 @@ class ListFormatter {
 public:
     explicit ListFormatter(ListSeparator separator, std::size_t expectedBytes = 0);
     void add(std::string_view entry);
+    // The bytes built so far; clear() drops them, so that a long list is written in parts.
+    std::string_view bytes() const { return m_bytes; }
+    void clear() { m_bytes.clear(); }
     std::string finish() &&;
 
 private:

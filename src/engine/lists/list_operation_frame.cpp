@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace orvane {
 
@@ -62,6 +64,14 @@ void countChunk(std::string& bytes, std::size_t begin, std::size_t end, bool low
 
 } // namespace
 
+ListOperationResult outOfMemory(const std::string& actionPath) {
+    ListOperationResult result;
+    result.outcome = ListOperationOutcome::Failed;
+    result.error = FileError{actionPath, std::strerror(ENOMEM)};
+    result.message = result.error->describe("Not enough memory for the operation on the action list file");
+    return result;
+}
+
 std::string capacityReason(std::string_view lists) {
     return std::string(lists) + " more than " + groupedNumber(kOperationTableCapacity) +
            " entries, the most a list operation can hold";
@@ -88,7 +98,26 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
         return std::nullopt;
     }
     std::string bytes;
-    if (const auto error = readWholeFile(path, bytes)) {
+    // Each chunk is lower-cased and counted as soon as it is read, while it is in the cache: enough to
+    // show a running count and to stop early when a list is too big, before its entries are built.
+    ByteCounts counts;
+    bool tooManyLines = false;
+    bool stoppedReading = false;
+    const auto visit = [&](std::size_t begin, std::size_t end) {
+        for (; begin < end; begin += kLoadChunk) {
+            countChunk(bytes, begin, std::min(end, begin + kLoadChunk), lowerCase, counts);
+            // With two lines or more every line is one entry.
+            if (counts.lineEnds() > capacity) {
+                tooManyLines = true;
+                return false;
+            }
+            if (!step(numberOffset + std::max<std::uint64_t>(1, counts.lineEnds()))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (const auto error = readWholeFile(path, bytes, visit, stoppedReading)) {
         m_stopped = failed(*error, "Cannot read the " + std::string(what) + " file");
         return std::nullopt;
     }
@@ -97,16 +126,11 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
                            "Cannot load the " + std::string(what) + " file");
         return std::nullopt;
     };
-    ByteCounts counts;
-    for (std::size_t begin = 0; begin < bytes.size(); begin += kLoadChunk) {
-        countChunk(bytes, begin, std::min(bytes.size(), begin + kLoadChunk), lowerCase, counts);
-        // With two lines or more every line is one entry.
-        if (counts.lineEnds() > capacity) {
-            return tooMany();
-        }
-        if (!step(numberOffset + std::max<std::uint64_t>(1, counts.lineEnds()))) {
-            return std::nullopt;
-        }
+    if (tooManyLines) {
+        return tooMany();
+    }
+    if (stoppedReading) {
+        return std::nullopt;
     }
     // One line is split at every separator, each giving one entry: refuse before building them.
     const bool oneLine =
@@ -114,10 +138,23 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
     if (oneLine && counts.separators > capacity) {
         return tooMany();
     }
-    ListContents list = parseList(std::move(bytes));
     // A zero-byte file parses as one empty entry but holds nothing that would fill a table.
-    if (list.size() > capacity && !list.bytes().empty()) {
+    const bool empty = bytes.empty();
+    ListContents list;
+    const std::size_t expected =
+        static_cast<std::size_t>(oneLine ? counts.separators + 1 : counts.lineEnds() + 1);
+    const StepHook none;
+    switch (parseListInto(list, std::move(bytes), empty ? SIZE_MAX : capacity, none,
+                          ListContents::kLongestEntry, expected)) {
+    case ParseStatus::Done:
+    case ParseStatus::Stopped:
+        break;
+    case ParseStatus::TooManyEntries:
         return tooMany();
+    case ParseStatus::EntryTooLong:
+        m_stopped =
+            failed(FileError{path, entryTooLongReason()}, "Cannot load the " + std::string(what) + " file");
+        return std::nullopt;
     }
     if (!step(numberOffset + list.size())) {
         return std::nullopt;
@@ -152,15 +189,23 @@ bool ListOperationFrame::purgeDoubles(EntryTable& table) {
 }
 
 ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
-    // The new file is built and read back before anything is written, so that a list that would not
-    // load back (more entries than an operation holds) is refused with every file left as it was.
-    std::string bytes = table.format(m_options.separator);
-    table = EntryTable{};
-    ListContents saved = parseList(std::move(bytes));
-    if (saved.size() > kOperationTableCapacity) {
-        return failed(FileError{m_actionPath, "saved this way it would hold more than " +
-                                                  groupedNumber(kOperationTableCapacity) + " entries"},
-                      "Cannot save the action list file");
+    // When the saved file loads back as exactly the entries kept, it is written from the table in
+    // pieces and the list loaded back is the table's own, without building the file's bytes or
+    // parsing them again. Otherwise the new file is built and read back before anything is
+    // written, so that a list that would not load back (more entries than an operation holds) is
+    // refused with every file left as it was.
+    const bool inPlace = table.reloadsAsKept(m_options.separator);
+    std::string bytes;
+    ListContents saved;
+    if (!inPlace) {
+        bytes = table.format(m_options.separator);
+        table = EntryTable{};
+        saved = parseList(std::move(bytes));
+        if (saved.size() > kOperationTableCapacity) {
+            return failed(FileError{m_actionPath, "saved this way it would hold more than " +
+                                                      groupedNumber(kOperationTableCapacity) + " entries"},
+                          "Cannot save the action list file");
+        }
     }
 
     // A list the user may not write is refused before its backup is made: nothing changes.
@@ -186,7 +231,23 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
     }
 
     m_observer.stageStarted(ListOperationStage::Saving, 0);
-    if (const auto error = writeListFile(m_actionPath, saved.bytes())) {
+    if (inPlace) {
+        AtomicFileWriter writer;
+        std::optional<FileError> error = writer.open(m_actionPath);
+        if (!error) {
+            table.writeFormatted(m_options.separator, kReadChunk, [&](std::string_view piece) {
+                error = writer.write(piece);
+                return !error;
+            });
+        }
+        if (!error) {
+            error = writer.commit();
+        }
+        if (error) {
+            return failed(*error, "Cannot save the action list file");
+        }
+        saved = table.takeKept(m_options.separator);
+    } else if (const auto error = writeListFile(m_actionPath, saved.bytes())) {
         return failed(*error, "Cannot save the action list file");
     }
 

@@ -5,7 +5,9 @@
 #include "engine/lists/list_operations.h"
 
 #include <cstdint>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -69,6 +71,19 @@ private:
     ListOperationObserver& m_observer;
     ListOperationResult m_stopped;
 };
+
+// Runs a whole operation; running out of memory ends it with a failure that names the action list,
+// never with the end of the program.
+ListOperationResult outOfMemory(const std::string& actionPath);
+template <typename Run> ListOperationResult runWithinMemory(const std::string& actionPath, Run run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(actionPath);
+    } catch (const std::length_error&) {
+        return outOfMemory(actionPath);
+    }
+}
 
 // Why a list is refused: `lists` ("it holds") + " more than 2,000,000 entries, ...".
 std::string capacityReason(std::string_view lists);

@@ -2,8 +2,10 @@
 
 namespace orvane {
 
-ListOperationResult mergeLists(const std::string& actionPath, const std::string& referencePath,
-                               const ListOperationOptions& options, ListOperationObserver& observer) {
+namespace {
+
+ListOperationResult mergeListsWithin(const std::string& actionPath, const std::string& referencePath,
+                                     const ListOperationOptions& options, ListOperationObserver& observer) {
     ListOperationFrame frame(ListOperation::Merge, actionPath, options, observer);
     if (const auto refusal = checkReferenceChoice(actionPath, referencePath, options.backup)) {
         return frame.refused(*refusal);
@@ -35,6 +37,14 @@ ListOperationResult mergeLists(const std::string& actionPath, const std::string&
         return frame.stopped();
     }
     return frame.saveAndReload(std::move(table));
+}
+
+} // namespace
+
+ListOperationResult mergeLists(const std::string& actionPath, const std::string& referencePath,
+                               const ListOperationOptions& options, ListOperationObserver& observer) {
+    return runWithinMemory(actionPath,
+                           [&] { return mergeListsWithin(actionPath, referencePath, options, observer); });
 }
 
 } // namespace orvane

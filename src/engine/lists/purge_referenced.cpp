@@ -39,8 +39,11 @@ bool markReferenced(const std::string& referencePath, EntryTable& table, ListOpe
 
 } // namespace
 
-ListOperationResult purgeReferenced(const std::string& actionPath, const std::string& referencePath,
-                                    const ListOperationOptions& options, ListOperationObserver& observer) {
+namespace {
+
+ListOperationResult purgeReferencedWithin(const std::string& actionPath, const std::string& referencePath,
+                                          const ListOperationOptions& options,
+                                          ListOperationObserver& observer) {
     ListOperationFrame frame(ListOperation::Purge, actionPath, options, observer);
     if (const auto refusal = checkReferenceChoice(actionPath, referencePath, options.backup)) {
         return frame.refused(*refusal);
@@ -59,6 +62,14 @@ ListOperationResult purgeReferenced(const std::string& actionPath, const std::st
         return frame.stopped();
     }
     return frame.saveAndReload(std::move(table));
+}
+
+} // namespace
+
+ListOperationResult purgeReferenced(const std::string& actionPath, const std::string& referencePath,
+                                    const ListOperationOptions& options, ListOperationObserver& observer) {
+    return runWithinMemory(
+        actionPath, [&] { return purgeReferencedWithin(actionPath, referencePath, options, observer); });
 }
 
 } // namespace orvane

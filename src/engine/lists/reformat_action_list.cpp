@@ -2,8 +2,11 @@
 
 namespace orvane {
 
-ListOperationResult reformatActionList(const std::string& actionPath, const ListOperationOptions& options,
-                                       ListOperationObserver& observer) {
+namespace {
+
+ListOperationResult reformatActionListWithin(const std::string& actionPath,
+                                             const ListOperationOptions& options,
+                                             ListOperationObserver& observer) {
     ListOperationFrame frame(ListOperation::Reformat, actionPath, options, observer);
     if (auto readOnly = frame.refuseReadOnlyAction()) {
         return std::move(*readOnly);
@@ -18,6 +21,14 @@ ListOperationResult reformatActionList(const std::string& actionPath, const List
     }
     // Entries are in lower case already, so the list loaded back needs no lower-casing of its own.
     return frame.saveAndReload(std::move(table));
+}
+
+} // namespace
+
+ListOperationResult reformatActionList(const std::string& actionPath, const ListOperationOptions& options,
+                                       ListOperationObserver& observer) {
+    return runWithinMemory(actionPath,
+                           [&] { return reformatActionListWithin(actionPath, options, observer); });
 }
 
 } // namespace orvane

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,53 +14,6 @@
 namespace orvane {
 
 namespace {
-
-// Bytes between two polls of the observer while the lines are counted.
-constexpr std::size_t kCountChunk = 1 << 20;
-
-// The action file mapped read-only: a split copies lines straight from the file's pages.
-class MappedFile {
-public:
-    MappedFile() = default;
-    ~MappedFile() {
-        if (m_data != nullptr) {
-            ::munmap(m_data, m_size);
-        }
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    std::optional<FileError> open(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return FileError{path, std::strerror(errno)};
-        }
-        struct stat info {};
-        std::optional<FileError> error;
-        if (::fstat(fd, &info) != 0) {
-            error = FileError{path, std::strerror(errno)};
-        } else if (!S_ISREG(info.st_mode)) {
-            error = FileError{path, S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file"};
-        } else if (info.st_size > 0) {
-            m_size = static_cast<std::size_t>(info.st_size);
-            void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (data == MAP_FAILED) {
-                error = FileError{path, std::strerror(errno)};
-                m_size = 0;
-            } else {
-                m_data = data;
-            }
-        }
-        ::close(fd);
-        return error;
-    }
-
-    std::string_view bytes() const { return {static_cast<const char*>(m_data), m_size}; }
-
-private:
-    void* m_data = nullptr;
-    std::size_t m_size = 0;
-};
 
 // Line ends in a block of at most kCountBlock bytes: line feeds, carriage returns, and CR LF pairs
 // that lie wholly inside the block.
@@ -111,31 +63,35 @@ LineEndCounts countLineEnds(const char* p, std::size_t size) {
     return counts;
 }
 
-// Counts the line ends of a file, block after block, and notes the offset just after every
+// Counts the line ends of a file streamed chunk after chunk, and notes the offset just after every
 // `perFile`-th line feed, where a file of the split ends.
 struct LineScan {
     explicit LineScan(std::size_t linesPerFile) : perFile(linesPerFile), nextEnd(linesPerFile) {}
 
-    // Bytes [begin, end) of `bytes`, following the bytes before `begin`.
-    void add(std::string_view bytes, std::size_t begin, std::size_t end) {
-        for (std::size_t block = begin; block < end; block += kCountBlock) {
-            const std::size_t size = std::min(kCountBlock, end - block);
-            const char* p = bytes.data() + block;
-            const LineEndCounts counts = countLineEnds(p, size);
-            crLfPairs += counts.crLfPairs + (block > 0 && p[-1] == '\r' && p[0] == '\n' ? 1 : 0);
+    // The next `size` bytes of the file, which start at `offset`.
+    void add(const char* bytes, std::size_t size, std::uint64_t offset) {
+        for (std::size_t block = 0; block < size; block += kCountBlock) {
+            const std::size_t length = std::min(kCountBlock, size - block);
+            const char* p = bytes + block;
+            const LineEndCounts counts = countLineEnds(p, length);
+            crLfPairs += counts.crLfPairs + (lastWasCr && p[0] == '\n' ? 1 : 0);
             carriageReturns += counts.carriageReturns;
             if (lineFeeds + counts.lineFeeds >= nextEnd) {
                 std::uint64_t found = lineFeeds;
                 for (const char* at = p; (at = static_cast<const char*>(std::memchr(
-                                              at, '\n', size - static_cast<std::size_t>(at - p))));) {
+                                              at, '\n', length - static_cast<std::size_t>(at - p))));) {
                     ++at;
                     if (++found == nextEnd) {
-                        fileEnds.push_back(static_cast<std::size_t>(at - bytes.data()));
+                        fileEnds.push_back(offset + static_cast<std::uint64_t>(at - bytes));
                         nextEnd += perFile;
                     }
                 }
             }
             lineFeeds += counts.lineFeeds;
+            lastWasCr = p[length - 1] == '\r';
+        }
+        if (size > 0) {
+            lastByte = bytes[size - 1];
         }
     }
 
@@ -144,18 +100,23 @@ struct LineScan {
     std::uint64_t lineFeeds = 0;
     std::uint64_t carriageReturns = 0;
     std::uint64_t crLfPairs = 0;
-    std::vector<std::size_t> fileEnds;
+    bool lastWasCr = false;
+    char lastByte = '\0';
+    std::vector<std::uint64_t> fileEnds;
 };
 
 // The entries of the action list, handed out file by file. A file of two lines or more whose line
-// ends are all LF or CR LF is read straight from the mapped file, line by line; any other file (one
-// line to be split at its separators, lone CR line ends) is loaded as a list first.
+// ends are all LF or CR LF is streamed from the file twice through one reused buffer: once to count
+// its lines and find where each file of the split ends, once to write them (lines that end in CR LF
+// and are written one per line are copied as they stand, by the system). Any other file (one line
+// to be split at its separators, lone CR line ends) is loaded as a list first. The action file is
+// never mapped into memory: a file that shrinks under a map ends the process.
 class SplitSource {
 public:
     explicit SplitSource(ListOperationFrame& frame) : m_frame(frame) {}
 
-    // Loads the action list and counts its entries, noting where each file of `perFile` lines
-    // will end. False when it did not load: the frame says why.
+    // Counts the entries of the action list, noting where each file of `perFile` lines will end.
+    // False when it did not load: failure() says why.
     bool load(const std::string& path, std::size_t perFile) {
         m_frame.observer().stageStarted(ListOperationStage::LoadingActionList, 0);
         if (!m_frame.step(1)) {
@@ -165,10 +126,20 @@ public:
             m_failure = m_frame.failed(*error, "Cannot read the action list file");
             return false;
         }
-        const std::string_view bytes = m_file.bytes();
+        const std::uint64_t size = m_file.size();
         LineScan scan(perFile);
-        for (std::size_t begin = 0; begin < bytes.size(); begin += kCountChunk) {
-            scan.add(bytes, begin, std::min(bytes.size(), begin + kCountChunk));
+        m_buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kReadChunk)));
+        for (std::uint64_t offset = 0;;) {
+            std::size_t got = 0;
+            if (auto error = m_file.read(m_buffer.data(), m_buffer.size(), got)) {
+                m_failure = m_frame.failed(*error, "Cannot read the action list file");
+                return false;
+            }
+            if (got == 0) {
+                break;
+            }
+            scan.add(m_buffer.data(), got, offset);
+            offset += got;
             if (scan.lineFeeds > kOperationTableCapacity) {
                 m_failure = m_frame.failed(FileError{path, capacityReason("it holds")},
                                            "Cannot load the action list file");
@@ -178,21 +149,24 @@ public:
                 return false;
             }
         }
-        const std::uint64_t lineFeeds = scan.lineFeeds;
-        const std::uint64_t crLfPairs = scan.crLfPairs;
-        const std::uint64_t carriageReturns = scan.carriageReturns;
-        m_fileEnds = std::move(scan.fileEnds);
-        const std::uint64_t lines = lineFeeds + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
-        if (carriageReturns == crLfPairs && lines >= 2) {
+        const std::uint64_t lines = scan.lineFeeds + (size > 0 && scan.lastByte != '\n' ? 1 : 0);
+        if (scan.carriageReturns == scan.crLfPairs && lines >= 2) {
             m_count = static_cast<std::size_t>(lines);
-            m_allCrLf = crLfPairs == lineFeeds;
+            m_allCrLf = scan.crLfPairs == scan.lineFeeds;
+            m_fileEnds = std::move(scan.fileEnds);
+            m_lastByte = scan.lastByte;
             if (m_count > kOperationTableCapacity) {
                 m_failure = m_frame.failed(FileError{path, capacityReason("it holds")},
                                            "Cannot load the action list file");
                 return false;
             }
+            if (auto error = m_file.rewind()) {
+                m_failure = m_frame.failed(*error, "Cannot read the action list file");
+                return false;
+            }
             return m_frame.step(m_count);
         }
+        m_buffer = std::string();
         auto list =
             m_frame.load(path, false, 0, kOperationTableCapacity, "action list", capacityReason("it holds"));
         if (!list) {
@@ -208,67 +182,100 @@ public:
     std::size_t count() const { return m_count; }
     ListOperationResult failure() { return m_failure ? std::move(*m_failure) : m_frame.stopped(); }
 
-    // The bytes of the next file: up to `maximum` entries from where the last file ended.
-    std::string_view nextFile(std::size_t maximum, ListSeparator separator, std::size_t& taken) {
+    // Writes the next file: up to `maximum` entries from where the last file ended. `taken` says how
+    // many. The error names the file that could not be read or written.
+    std::optional<FileError> writeNextFile(AtomicFileWriter& writer, std::size_t maximum,
+                                           ListSeparator separator, std::size_t& taken) {
         taken = std::min(maximum, m_count - m_next);
+        const std::size_t first = m_next;
+        m_next += taken;
         if (m_parsed) {
-            ListFormatter formatter(separator, m_buffer.capacity());
-            for (std::size_t i = m_next; i < m_next + taken; ++i) {
+            ListFormatter formatter(separator, m_out.capacity());
+            for (std::size_t i = first; i < m_next; ++i) {
                 formatter.add(m_list.entry(i));
             }
-            m_next += taken;
-            m_buffer = std::move(formatter).finish();
-            return m_buffer;
+            m_out = std::move(formatter).finish();
+            return writer.write(m_out);
         }
-        m_next += taken;
-        const std::string_view bytes = m_file.bytes();
-        const std::size_t begin = m_offset;
-        m_offset = m_fileIndex < m_fileEnds.size() ? m_fileEnds[m_fileIndex] : bytes.size();
+        const std::uint64_t begin = m_offset;
+        m_offset = m_fileIndex < m_fileEnds.size() ? m_fileEnds[m_fileIndex] : m_file.size();
         ++m_fileIndex;
         if (separator == ListSeparator::OnePerLine && m_allCrLf) {
-            // The lines as they stand in the file, CR LF included: no copy needed, unless the last
-            // line has no line end of its own.
-            if (bytes[m_offset - 1] == '\n') {
-                return bytes.substr(begin, m_offset - begin);
+            // The lines as they stand in the file, CR LF included; the last line may lack its own.
+            if (auto error = writer.copyFrom(m_file, begin, m_offset - begin)) {
+                return error;
             }
-            m_buffer.assign(bytes.substr(begin, m_offset - begin));
-            m_buffer.append("\r\n", 2);
-            return m_buffer;
+            const bool lastLineEndless = m_offset == m_file.size() && m_lastByte != '\n';
+            return lastLineEndless ? writer.write("\r\n") : std::nullopt;
         }
-        ListFormatter formatter(separator, m_buffer.capacity());
-        for (std::size_t start = begin; start < m_offset;) {
-            const std::size_t next = endOfLine(bytes, start, m_offset);
-            std::size_t length = next - start;
-            if (bytes[next - 1] == '\n') {
-                length -= (length > 1 && bytes[next - 2] == '\r') ? 2U : 1U;
+        // Line by line: each line without its line end, written in the chosen layout.
+        ListFormatter formatter(separator, 0);
+        for (std::size_t line = 0; line < taken; ++line) {
+            std::string_view entry;
+            if (auto error = nextLine(entry)) {
+                return error;
             }
-            formatter.add(bytes.substr(start, length));
-            start = next;
+            formatter.add(entry);
+            if (formatter.bytes().size() >= kReadChunk) {
+                if (auto error = writer.write(formatter.bytes())) {
+                    return error;
+                }
+                formatter.clear();
+            }
         }
-        m_buffer = std::move(formatter).finish();
-        return m_buffer;
+        return writer.write(std::move(formatter).finish());
     }
 
 private:
-    // Just after the line end of the line starting at `offset` (or `end`).
-    static std::size_t endOfLine(std::string_view bytes, std::size_t offset, std::size_t end) {
-        const void* found = std::memchr(bytes.data() + offset, '\n', end - offset);
-        return found == nullptr
-                   ? end
-                   : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
+    // The next line of the streamed file, without its LF or CR LF; a line crossing the end of the
+    // buffer is moved to its front (the buffer grows for a line longer than itself).
+    std::optional<FileError> nextLine(std::string_view& entry) {
+        while (true) {
+            const char* start = m_buffer.data() + m_position;
+            const void* found = std::memchr(start, '\n', m_filled - m_position);
+            if (found != nullptr || m_atEnd) {
+                const char* end =
+                    found != nullptr ? static_cast<const char*>(found) : m_buffer.data() + m_filled;
+                std::size_t length = static_cast<std::size_t>(end - start);
+                m_position += length + (found != nullptr ? 1 : 0);
+                if (found != nullptr && length > 0 && start[length - 1] == '\r') {
+                    --length;
+                }
+                entry = std::string_view(start, length);
+                return std::nullopt;
+            }
+            const std::size_t partial = m_filled - m_position;
+            std::memmove(m_buffer.data(), start, partial);
+            m_position = 0;
+            m_filled = partial;
+            if (m_filled == m_buffer.size()) {
+                m_buffer.resize(std::max<std::size_t>(m_buffer.size() * 2, kReadChunk));
+            }
+            std::size_t got = 0;
+            if (auto error = m_file.read(m_buffer.data() + m_filled, m_buffer.size() - m_filled, got)) {
+                return error;
+            }
+            m_filled += got;
+            m_atEnd = got == 0;
+        }
     }
 
     ListOperationFrame& m_frame;
-    MappedFile m_file;
+    InputFile m_file;
     ListContents m_list;
     bool m_parsed = false;
     bool m_allCrLf = false;
+    char m_lastByte = '\0';
     std::size_t m_count = 0;
     std::size_t m_next = 0;
-    std::size_t m_offset = 0;
-    std::vector<std::size_t> m_fileEnds; // just after the last line end of each file but the last
+    std::uint64_t m_offset = 0;
+    std::vector<std::uint64_t> m_fileEnds; // just after the last line end of each file but the last
     std::size_t m_fileIndex = 0;
-    std::string m_buffer;
+    std::string m_buffer; // the streamed bytes: [m_position, m_filled) not yet taken
+    std::size_t m_position = 0;
+    std::size_t m_filled = 0;
+    bool m_atEnd = false;
+    std::string m_out;
     std::optional<ListOperationResult> m_failure;
 };
 
@@ -306,8 +313,11 @@ std::optional<FileError> findOldSplit(const std::string& actionPath, std::vector
 
 } // namespace
 
-ListOperationResult splitActionList(const std::string& actionPath, std::size_t maximumPerList,
-                                    const ListOperationOptions& options, ListOperationObserver& observer) {
+namespace {
+
+ListOperationResult splitActionListWithin(const std::string& actionPath, std::size_t maximumPerList,
+                                          const ListOperationOptions& options,
+                                          ListOperationObserver& observer) {
     ListOperationFrame frame(ListOperation::Split, actionPath, options, observer);
     if (maximumPerList == 0) {
         return frame.refused(listtext::kMaximumNotWhole);
@@ -363,9 +373,20 @@ ListOperationResult splitActionList(const std::string& actionPath, std::size_t m
         std::string path = splitChunkPath(actionPath, fileNumber, width);
         observer.splitFileStarted(fileNumber, path);
         std::size_t taken = 0;
-        const std::string_view bytes = source.nextFile(maximumPerList, options.separator, taken);
-        if (const auto error = writeFileAtomically(path, bytes, false)) {
-            ListOperationResult failed = frame.failed(*error, "Cannot write the split file");
+        WriteOptions writeOptions;
+        writeOptions.syncToDisk = false;
+        AtomicFileWriter writer;
+        auto error = writer.open(path, writeOptions);
+        if (!error) {
+            error = source.writeNextFile(writer, maximumPerList, options.separator, taken);
+        }
+        if (!error) {
+            error = writer.commit();
+        }
+        if (error) {
+            ListOperationResult failed =
+                frame.failed(*error, error->path == actionPath ? "Cannot read the action list file"
+                                                               : "Cannot write the split file");
             failed.writtenFiles = std::move(written);
             return failed;
         }
@@ -377,6 +398,14 @@ ListOperationResult splitActionList(const std::string& actionPath, std::size_t m
     result.message = listtext::kSeeSplitFiles;
     result.writtenFiles = std::move(written);
     return result;
+}
+
+} // namespace
+
+ListOperationResult splitActionList(const std::string& actionPath, std::size_t maximumPerList,
+                                    const ListOperationOptions& options, ListOperationObserver& observer) {
+    return runWithinMemory(
+        actionPath, [&] { return splitActionListWithin(actionPath, maximumPerList, options, observer); });
 }
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
+#include "gui/app/extraction_options_dialog.h"
 #include "gui/app/first_run_marker.h"
 #include "gui/app/help_window.h"
 #include "gui/app/layout_font.h"
@@ -9,9 +10,11 @@
 #include "gui/app/mdi_arrangement.h"
 #include "gui/app/product_info.h"
 #include "gui/app/qt_desktop_opener.h"
+#include "gui/app/reading_options_store.h"
 #include "gui/app/settings_saver.h"
 #include "gui/common/qt_prompter.h"
 #include "gui/common/twips.h"
+#include "gui/extract/extraction_window.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -110,10 +113,10 @@ void MainFrame::buildMenus() {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("menuitem_file"));
     connect(addItem(m_fileMenu, QStringLiteral("menuitem_extractfile"), QStringLiteral("Extract &File")),
-            &QAction::triggered, this, [this] { route(m_services.windows.extractFile); });
+            &QAction::triggered, this, [this] { routeExtraction(m_services.windows.extractFile); });
     connect(addItem(m_fileMenu, QStringLiteral("menuitem_extractdirectory"),
                     QStringLiteral("Extract &Directory")),
-            &QAction::triggered, this, [this] { route(m_services.windows.extractDirectory); });
+            &QAction::triggered, this, [this] { routeExtraction(m_services.windows.extractDirectory); });
     addSeparator(m_fileMenu, QStringLiteral("l1"));
     QAction* quit = addItem(m_fileMenu, QStringLiteral("menuitem_quit"), QStringLiteral("&Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -122,7 +125,7 @@ void MainFrame::buildMenus() {
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->setObjectName(QStringLiteral("menuitem_tools"));
     connect(addItem(m_toolsMenu, QStringLiteral("menuitem_orvane"), QStringLiteral("&Orvane")),
-            &QAction::triggered, this, [this] { route(m_services.windows.extraction); });
+            &QAction::triggered, this, [this] { routeExtraction(m_services.windows.extraction); });
     addSeparator(m_toolsMenu, QStringLiteral("l55"));
     connect(
         addItem(m_toolsMenu, QStringLiteral("menuitem_listmanagerstart"), QStringLiteral("List &Manager")),
@@ -134,6 +137,9 @@ void MainFrame::buildMenus() {
     m_configureMenu->setObjectName(QStringLiteral("menuitem_configure"));
     connect(addItem(m_configureMenu, QStringLiteral("Menuitem_domainsconfigure"), QStringLiteral("&Domains")),
             &QAction::triggered, this, [this] { m_outside.editDomainTable(); });
+    connect(addItem(m_configureMenu, QStringLiteral("menuitem_extractionoptions"),
+                    QStringLiteral("&Extraction options...")),
+            &QAction::triggered, this, &MainFrame::showExtractionOptions);
 
     m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     m_viewMenu->setObjectName(QStringLiteral("menuitem_viw"));
@@ -172,6 +178,17 @@ void MainFrame::addSeparator(QMenu* menu, const QString& name) {
 void MainFrame::route(const WindowOpeners::Opener& opener) {
     if (opener) {
         opener(*this);
+    }
+}
+
+void MainFrame::routeExtraction(const WindowOpeners::Opener& opener) {
+    route(opener);
+    handReadingOptions();
+}
+
+void MainFrame::handReadingOptions() {
+    if (ExtractionWindow* window = ExtractionWindow::find(*this)) {
+        window->setReadingOptions(readingOptions());
     }
 }
 
@@ -245,6 +262,27 @@ void MainFrame::showHelp() {
     m_help->activateWindow();
 }
 
+void MainFrame::showExtractionOptions() {
+    if (m_options) {
+        m_options->raise();
+        m_options->activateWindow();
+        return;
+    }
+    m_options = new ExtractionOptionsDialog(loadReadingOptions(*m_services.settings), this);
+    m_options->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_options, &QDialog::accepted, this, [this] {
+        saveReadingOptions(*m_services.settings, m_options->options());
+        m_saver->save();
+        handReadingOptions();
+    });
+    // Window-modal without a nested event loop: the frame waits, nothing else does.
+    m_options->open();
+}
+
+ReadingOptions MainFrame::readingOptions() const {
+    return loadReadingOptions(*m_services.settings);
+}
+
 void MainFrame::aboutClosed() {
     setCommandMenusEnabled(true);
 }
@@ -315,6 +353,10 @@ AboutWindow* MainFrame::aboutWindow() const {
 
 HelpWindow* MainFrame::helpWindow() const {
     return m_help;
+}
+
+ExtractionOptionsDialog* MainFrame::extractionOptionsDialog() const {
+    return m_options;
 }
 
 Prompter& MainFrame::prompter() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/extract/extraction.h"
 #include "gui/app/frame_services.h"
 #include "gui/app/outside_programs.h"
 #include "gui/common/escape_watcher.h"
@@ -18,6 +19,7 @@ namespace orvane::gui {
 
 class AboutWindow;
 class AgreementWindow;
+class ExtractionOptionsDialog;
 class HelpWindow;
 class SettingsSaver;
 
@@ -56,6 +58,9 @@ public:
     AgreementWindow* agreementWindow() const;
     AboutWindow* aboutWindow() const;
     HelpWindow* helpWindow() const;
+    ExtractionOptionsDialog* extractionOptionsDialog() const;
+    // The extraction options as last confirmed in Configure > "Extraction options...".
+    ReadingOptions readingOptions() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,8 +71,12 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& text);
     void addSeparator(QMenu* menu, const QString& name);
     void route(const WindowOpeners::Opener& opener);
+    // The extraction commands: the window gets the extraction options (Configure) when it opens.
+    void routeExtraction(const WindowOpeners::Opener& opener);
+    void handReadingOptions();
     void showAbout();
     void showHelp();
+    void showExtractionOptions();
     void aboutClosed();
     void setCommandMenusEnabled(bool enabled);
     void agreementAccepted();
@@ -88,6 +97,7 @@ private:
     QMenu* m_helpMenu = nullptr;
     QPointer<AboutWindow> m_about;
     QPointer<HelpWindow> m_help;
+    QPointer<ExtractionOptionsDialog> m_options;
     QPointer<AgreementWindow> m_agreement;
     bool m_unloaded = false;
 };

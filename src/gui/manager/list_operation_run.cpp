@@ -66,7 +66,7 @@ void ListOperationRun::run(const OperationRequest& request) {
     } else if (request.operation != ListOperation::Reformat) {
         const std::string action = toFileSystemPath(request.actionPath);
         const std::string reference = toFileSystemPath(request.referencePath);
-        if (const auto refusal = checkReferenceChoice(action, reference)) {
+        if (const auto refusal = checkReferenceChoice(action, reference, request.options.backup)) {
             prompter.message(fromEngine(*refusal), MessageIcon::None);
             closeWithoutChange();
             return;

@@ -31,3 +31,8 @@ endif()
 add_library(orvane_qt_options INTERFACE)
 target_compile_definitions(orvane_qt_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_KEYWORDS
                                                        QT_NO_URL_CAST_FROM_STRING)
+
+# Stricter warnings for the engine and the CLI: no silent narrowing or sign change, no shadowed names.
+# Linked PRIVATE by those targets only, so the tests and the windows are not held to them.
+add_library(orvane_strict_warnings INTERFACE)
+target_compile_options(orvane_strict_warnings INTERFACE -Wconversion -Wsign-conversion -Wshadow)

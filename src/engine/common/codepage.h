@@ -11,13 +11,13 @@ namespace orvane {
 // letters with caron and Y with diaeresis of the 0x80 row; every other byte stays.
 inline constexpr std::array<unsigned char, 256> kLowerCp1252 = [] {
     std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
+    for (std::size_t c = 0; c < 256; ++c) {
         table[c] = static_cast<unsigned char>(c);
     }
-    for (int c = 'A'; c <= 'Z'; ++c) {
+    for (std::size_t c = 'A'; c <= 'Z'; ++c) {
         table[c] = static_cast<unsigned char>(c + 0x20);
     }
-    for (int c = 0xC0; c <= 0xDE; ++c) {
+    for (std::size_t c = 0xC0; c <= 0xDE; ++c) {
         if (c != 0xD7) {
             table[c] = static_cast<unsigned char>(c + 0x20);
         }

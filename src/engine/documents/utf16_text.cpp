@@ -35,8 +35,8 @@ Utf16Detection detectUtf16(std::string_view head) {
         const auto second = static_cast<unsigned char>(head[2 * i + 1]);
         zeroFirst += first == 0 ? 1 : 0;
         zeroSecond += second == 0 ? 1 : 0;
-        little += second == 0 && isPlainAscii(first) ? 1 : 0;
-        big += first == 0 && isPlainAscii(second) ? 1 : 0;
+        little += second == 0 && isPlainAscii(first) ? 1U : 0U;
+        big += first == 0 && isPlainAscii(second) ? 1U : 0U;
     }
     // Mostly ASCII (at least 70% of the characters) and the other byte almost never zero.
     if (little * 10 >= pairs * 7 && zeroFirst * 20 <= pairs) {
@@ -51,8 +51,8 @@ Utf16Detection detectUtf16(std::string_view head) {
 void appendUtf16AsCp1252(std::string& out, std::string_view bytes, Utf16Order order) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t units = bytes.size() / 2;
-    const int high = order == Utf16Order::BigEndian ? 0 : 1;
-    const int low = 1 - high;
+    const std::size_t high = order == Utf16Order::BigEndian ? 0 : 1;
+    const std::size_t low = 1 - high;
     out.reserve(out.size() + units);
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t unit = static_cast<char32_t>(p[2 * i + high] << 8 | p[2 * i + low]);

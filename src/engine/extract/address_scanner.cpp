@@ -11,13 +11,13 @@ namespace {
 // "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890_-." and nothing else.
 constexpr std::array<bool, 256> kAddressCharacter = [] {
     std::array<bool, 256> table{};
-    for (int c = 'A'; c <= 'Z'; ++c) {
+    for (std::size_t c = 'A'; c <= 'Z'; ++c) {
         table[c] = true;
     }
-    for (int c = 'a'; c <= 'z'; ++c) {
+    for (std::size_t c = 'a'; c <= 'z'; ++c) {
         table[c] = true;
     }
-    for (int c = '0'; c <= '9'; ++c) {
+    for (std::size_t c = '0'; c <= '9'; ++c) {
         table[c] = true;
     }
     table['_'] = true;

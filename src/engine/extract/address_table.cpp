@@ -50,7 +50,7 @@ void AddressTable::clear() {
 std::size_t AddressTable::survivorCount() const {
     std::size_t count = 0;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        count += isSkipped(i) ? 0 : 1;
+        count += isSkipped(i) ? 0U : 1U;
     }
     return count;
 }

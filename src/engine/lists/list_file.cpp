@@ -106,7 +106,7 @@ public:
             }
             longest = std::max<std::uint64_t>(longest, pos - start);
             lines.push_back({start, static_cast<std::uint32_t>(pos - start)});
-            pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+            pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2U : 1U;
             start = pos;
             if (pos >= nextReport) {
                 if (!report(pos)) {

@@ -66,7 +66,7 @@ LineEndCounts countLineEnds(const char* p, std::size_t size) {
 // Counts the line ends of a file streamed chunk after chunk, and notes the offset just after every
 // `perFile`-th line feed, where a file of the split ends.
 struct LineScan {
-    explicit LineScan(std::size_t perFile) : perFile(perFile), nextEnd(perFile) {}
+    explicit LineScan(std::size_t linesPerFile) : perFile(linesPerFile), nextEnd(linesPerFile) {}
 
     // The next `size` bytes of the file, which start at `offset`.
     void add(const char* bytes, std::size_t size, std::uint64_t offset) {
@@ -78,8 +78,8 @@ struct LineScan {
             carriageReturns += counts.carriageReturns;
             if (lineFeeds + counts.lineFeeds >= nextEnd) {
                 std::uint64_t found = lineFeeds;
-                for (const char* at = p;
-                     (at = static_cast<const char*>(std::memchr(at, '\n', length - (at - p))));) {
+                for (const char* at = p; (at = static_cast<const char*>(std::memchr(
+                                              at, '\n', length - static_cast<std::size_t>(at - p))));) {
                     ++at;
                     if (++found == nextEnd) {
                         fileEnds.push_back(offset + static_cast<std::uint64_t>(at - bytes));

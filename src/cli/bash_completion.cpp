@@ -10,16 +10,16 @@ namespace {
 
 std::string commandNames() {
     std::string names;
-    for (const CommandSpec& command : allCommands()) {
+    for (const CommandDeclaration& command : allCommands()) {
         names += (names.empty() ? "" : " ") + std::string(command.name);
     }
     return names;
 }
 
-std::string optionWords(const CommandSpec& command) {
+std::string optionWords(const CommandDeclaration& command) {
     std::string words;
     for (const CommandOption& offered : command.options) {
-        const OptionSpec& option = optionSpec(offered.id);
+        const OptionDeclaration& option = declaredOption(offered.id);
         if (option.shortName != '\0') {
             words += std::string("-") + option.shortName + " ";
         }
@@ -32,7 +32,7 @@ std::string optionWords(const CommandSpec& command) {
 // The options that take a value, as a case pattern: "-s|--separator".
 std::string valuePattern(bool fixedValues) {
     std::string pattern;
-    for (const OptionSpec& option : allOptions()) {
+    for (const OptionDeclaration& option : allOptions()) {
         if (option.valueName.empty() || option.values.empty() != !fixedValues) {
             continue;
         }
@@ -102,7 +102,7 @@ std::string bashCompletionScript() {
                          "    if [[ $cur == -* ]]; then\n"
                          "        local options\n"
                          "        case $command in\n";
-    for (const CommandSpec& command : allCommands()) {
+    for (const CommandDeclaration& command : allCommands()) {
         script += "        " + std::string(command.name) + ") options=\"" + optionWords(command) + "\" ;;\n";
     }
     script += "        esac\n"

@@ -38,7 +38,7 @@ int runCommand(const ParsedCommand& arguments, const Invocation& invocation, std
 
 // The command's whole run: an allocation failure or any other exception ends in a message.
 // `command` is the command being run, once known.
-int runGuarded(const CommandSpec* const& command, std::ostream& err, const auto& body) {
+int runGuarded(const CommandDeclaration* const& command, std::ostream& err, const auto& body) {
     const auto prefix = [&] {
         return command != nullptr ? "orvane-cli: " + std::string(command->name) + ": "
                                   : std::string("orvane-cli: ");
@@ -56,7 +56,7 @@ int runGuarded(const CommandSpec* const& command, std::ostream& err, const auto&
 }
 
 // A failed write to standard output is a failure (a full disk); a closed pipe ends quietly.
-int checkOutput(int code, const CommandSpec* command, std::ostream& out, std::ostream& err) {
+int checkOutput(int code, const CommandDeclaration* command, std::ostream& out, std::ostream& err) {
     out.flush();
     if (out.good()) {
         return code;
@@ -72,7 +72,7 @@ int checkOutput(int code, const CommandSpec* command, std::ostream& out, std::os
 }
 
 int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
-             const CommandSpec*& command) {
+             const CommandDeclaration*& command) {
     const std::vector<std::string>& args = invocation.args;
     if (args.empty()) {
         return misuse(err, "orvane-cli: ", "a COMMAND is missing: " + std::string(kCommandNames),
@@ -80,7 +80,7 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
     }
     const std::string& first = args.front();
     if (first == "-h" || first == "--help" || first == "help") {
-        const CommandSpec* about = args.size() > 1 ? findCommand(args[1]) : nullptr;
+        const CommandDeclaration* about = args.size() > 1 ? findCommand(args[1]) : nullptr;
         out << (about != nullptr ? commandHelp(*about) : programHelp());
         return kExitDone;
     }
@@ -95,7 +95,7 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
         if (option) {
             candidates = {"--help", "--version"};
         } else {
-            for (const CommandSpec& known : allCommands()) {
+            for (const CommandDeclaration& known : allCommands()) {
                 candidates.emplace_back(known.name);
             }
         }
@@ -137,7 +137,7 @@ int outputError(std::ostream& out) {
 }
 
 int run(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-    const CommandSpec* command = nullptr;
+    const CommandDeclaration* command = nullptr;
     const int code = runGuarded(command, err, [&] { return dispatch(invocation, out, err, command); });
     return checkOutput(code, command, out, err);
 }

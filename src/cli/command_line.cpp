@@ -12,7 +12,8 @@ namespace orvane::cli {
 
 namespace {
 
-std::string optionNames(const OptionSpec& option) {
+// The names as CLI11 takes them: "-s,--separator".
+std::string parserNames(const OptionDeclaration& option) {
     std::string names;
     if (option.shortName != '\0') {
         names = std::string("-") + option.shortName + ",";
@@ -20,9 +21,9 @@ std::string optionNames(const OptionSpec& option) {
     return names + "--" + std::string(option.longName);
 }
 
-const OptionSpec* findLong(const CommandSpec& command, std::string_view name) {
+const OptionDeclaration* findLong(const CommandDeclaration& command, std::string_view name) {
     for (const CommandOption& offered : command.options) {
-        const OptionSpec& option = optionSpec(offered.id);
+        const OptionDeclaration& option = declaredOption(offered.id);
         if (option.longName == name) {
             return &option;
         }
@@ -31,7 +32,7 @@ const OptionSpec* findLong(const CommandSpec& command, std::string_view name) {
 }
 
 // "line, semicolon, comma, ; or ,"
-std::string valueList(const OptionSpec& option) {
+std::string valueList(const OptionDeclaration& option) {
     std::string text;
     for (std::size_t i = 0; i < option.values.size(); ++i) {
         text += i == 0 ? "" : (i + 1 == option.values.size() ? " or " : ", ");
@@ -40,7 +41,7 @@ std::string valueList(const OptionSpec& option) {
     return text;
 }
 
-std::string needsValue(const OptionSpec& option) {
+std::string needsValue(const OptionDeclaration& option) {
     const std::string text = "option --" + std::string(option.longName) + " needs ";
     return option.values.empty() ? text + "a " + std::string(option.valueName)
                                  : text + "a value: " + valueList(option);
@@ -48,7 +49,7 @@ std::string needsValue(const OptionSpec& option) {
 
 // "--name=" with nothing after "=", or a value given to a flag: CLI11 would take the next argument
 // as the value, or fail with words of its own.
-std::optional<std::string> checkAttachedValues(const CommandSpec& command,
+std::optional<std::string> checkAttachedValues(const CommandDeclaration& command,
                                                const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--") {
@@ -58,7 +59,7 @@ std::optional<std::string> checkAttachedValues(const CommandSpec& command,
         if (!arg.starts_with("--") || equals == std::string::npos) {
             continue;
         }
-        const OptionSpec* option = findLong(command, std::string_view(arg).substr(2, equals - 2));
+        const OptionDeclaration* option = findLong(command, std::string_view(arg).substr(2, equals - 2));
         if (option == nullptr) {
             continue; // reported as unknown after the parse
         }
@@ -72,11 +73,11 @@ std::optional<std::string> checkAttachedValues(const CommandSpec& command,
     return std::nullopt;
 }
 
-std::string unknownOption(const CommandSpec& command, const std::string& arg) {
+std::string unknownOption(const CommandDeclaration& command, const std::string& arg) {
     const std::string typed = arg.substr(0, arg.find('='));
     std::vector<std::string> candidates;
     for (const CommandOption& offered : command.options) {
-        const OptionSpec& option = optionSpec(offered.id);
+        const OptionDeclaration& option = declaredOption(offered.id);
         candidates.push_back("--" + std::string(option.longName));
         if (option.shortName != '\0') {
             candidates.push_back(std::string("-") + option.shortName);
@@ -105,7 +106,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string> checkOperands(const ParsedCommand& parsed) {
-    const CommandSpec& command = parsed.command();
+    const CommandDeclaration& command = parsed.command();
     const std::vector<std::string>& operands = parsed.operands();
     if (operands.size() > command.operands.size()) {
         const std::string& extra = operands[command.operands.size()];
@@ -158,7 +159,7 @@ std::optional<std::string> closestMatch(std::string_view typed, const std::vecto
     return std::nullopt;
 }
 
-ParseResult parseCommandLine(const CommandSpec& command, const std::vector<std::string>& args) {
+ParseResult parseCommandLine(const CommandDeclaration& command, const std::vector<std::string>& args) {
     ParseResult result;
     if (auto problem = checkAttachedValues(command, args)) {
         result.error = std::move(*problem);
@@ -169,19 +170,19 @@ ParseResult parseCommandLine(const CommandSpec& command, const std::vector<std::
     app.set_help_flag();
     app.allow_extras();
     struct Bound {
-        const OptionSpec* spec;
+        const OptionDeclaration* declared;
         CLI::Option* option;
         std::string value;
         bool flag = false;
     };
     std::deque<Bound> bound; // stable addresses for CLI11's references
     for (const CommandOption& offered : command.options) {
-        const OptionSpec& spec = optionSpec(offered.id);
-        Bound& entry = bound.emplace_back(Bound{&spec, nullptr, {}});
-        if (spec.valueName.empty()) {
-            entry.option = app.add_flag(optionNames(spec), entry.flag);
+        const OptionDeclaration& declared = declaredOption(offered.id);
+        Bound& entry = bound.emplace_back(Bound{&declared, nullptr, {}});
+        if (declared.valueName.empty()) {
+            entry.option = app.add_flag(parserNames(declared), entry.flag);
         } else {
-            entry.option = app.add_option(optionNames(spec), entry.value)
+            entry.option = app.add_option(parserNames(declared), entry.value)
                                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         }
     }
@@ -196,9 +197,9 @@ ParseResult parseCommandLine(const CommandSpec& command, const std::vector<std::
         const std::string what = error.what();
         const std::string name = what.substr(0, what.find(':'));
         for (const Bound& entry : bound) {
-            if (name == "--" + std::string(entry.spec->longName) ||
-                (entry.spec->shortName != '\0' && name == std::string("-") + entry.spec->shortName)) {
-                result.error = needsValue(*entry.spec);
+            if (name == "--" + std::string(entry.declared->longName) ||
+                (entry.declared->shortName != '\0' && name == std::string("-") + entry.declared->shortName)) {
+                result.error = needsValue(*entry.declared);
                 return result;
             }
         }
@@ -221,14 +222,14 @@ ParseResult parseCommandLine(const CommandSpec& command, const std::vector<std::
         if (entry.option->count() == 0) {
             continue;
         }
-        const OptionSpec& spec = *entry.spec;
-        if (!spec.values.empty() &&
-            std::find(spec.values.begin(), spec.values.end(), entry.value) == spec.values.end()) {
-            result.error = "unknown " + std::string(spec.longName) + " '" + entry.value + "' for --" +
-                           std::string(spec.longName) + ": use " + valueList(spec);
+        const OptionDeclaration& declared = *entry.declared;
+        if (!declared.values.empty() &&
+            std::find(declared.values.begin(), declared.values.end(), entry.value) == declared.values.end()) {
+            result.error = "unknown " + std::string(declared.longName) + " '" + entry.value + "' for --" +
+                           std::string(declared.longName) + ": use " + valueList(declared);
             return result;
         }
-        parsed.set(spec.id, entry.value);
+        parsed.set(declared.id, entry.value);
     }
     parsed.operands() = std::move(operands);
     if (!parsed.has(OptionId::Help)) {

@@ -15,9 +15,9 @@ namespace orvane::cli {
 // once.
 class ParsedCommand {
 public:
-    explicit ParsedCommand(const CommandSpec& command) : m_command(&command) {}
+    explicit ParsedCommand(const CommandDeclaration& command) : m_command(&command) {}
 
-    const CommandSpec& command() const { return *m_command; }
+    const CommandDeclaration& command() const { return *m_command; }
     bool has(OptionId id) const { return m_given[index(id)]; }
     // The option's value; nullptr when it was not given.
     const std::string* value(OptionId id) const { return has(id) ? &m_values[index(id)] : nullptr; }
@@ -33,7 +33,7 @@ private:
     static constexpr std::size_t kOptionCount = static_cast<std::size_t>(OptionId::NoProgress) + 1;
     static std::size_t index(OptionId id) { return static_cast<std::size_t>(id); }
 
-    const CommandSpec* m_command;
+    const CommandDeclaration* m_command;
     std::array<bool, kOptionCount> m_given{};
     std::array<std::string, kOptionCount> m_values{};
     std::vector<std::string> m_operands;
@@ -46,7 +46,7 @@ struct ParseResult {
     std::string error;
 };
 
-ParseResult parseCommandLine(const CommandSpec& command, const std::vector<std::string>& args);
+ParseResult parseCommandLine(const CommandDeclaration& command, const std::vector<std::string>& args);
 
 // Of `candidates`, the one the user most likely meant by `typed` (a unique one it begins, else the
 // nearest by edit distance when near enough); nothing when none is close.

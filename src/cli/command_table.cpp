@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kSeparatorValues{"line", "semicolon", "comma", ";", ","};
 
-constexpr std::array<OptionSpec, 15> kOptions{{
+constexpr std::array<OptionDeclaration, 15> kOptions{{
     {OptionId::Help, 'h', "help", "", "print this help and exit", {}},
     {OptionId::KeepDoubles,
      'k',
@@ -128,7 +128,7 @@ constexpr std::array<CommandOption, 5> kSplitOptions{{
     {OptionId::Help},
 }};
 
-constexpr std::array<CommandSpec, 6> kCommands{{
+constexpr std::array<CommandDeclaration, 6> kCommands{{
     {CommandId::Extract, "extract", kSourceOperand,
      "harvest the e-mail addresses of a file, a folder or standard input into a list file",
      "SOURCE is a file (single-file mode), a folder (directory mode: every file in it, in name order)\n"
@@ -163,12 +163,12 @@ constexpr std::array<CommandSpec, 6> kCommands{{
 
 } // namespace
 
-std::span<const OptionSpec> allOptions() {
+std::span<const OptionDeclaration> allOptions() {
     return kOptions;
 }
 
-const OptionSpec& optionSpec(OptionId id) {
-    for (const OptionSpec& option : kOptions) {
+const OptionDeclaration& declaredOption(OptionId id) {
+    for (const OptionDeclaration& option : kOptions) {
         if (option.id == id) {
             return option;
         }
@@ -176,12 +176,12 @@ const OptionSpec& optionSpec(OptionId id) {
     return kOptions.front();
 }
 
-std::span<const CommandSpec> allCommands() {
+std::span<const CommandDeclaration> allCommands() {
     return kCommands;
 }
 
-const CommandSpec* findCommand(std::string_view name) {
-    for (const CommandSpec& command : kCommands) {
+const CommandDeclaration* findCommand(std::string_view name) {
+    for (const CommandDeclaration& command : kCommands) {
         if (command.name == name) {
             return &command;
         }

@@ -26,7 +26,7 @@ enum class OptionId {
     NoProgress,
 };
 
-struct OptionSpec {
+struct OptionDeclaration {
     OptionId id;
     char shortName;             // '\0': none
     std::string_view longName;  // without the leading "--"
@@ -43,7 +43,7 @@ struct CommandOption {
 
 enum class CommandId { Extract, Show, Purge, Merge, Reformat, Split };
 
-struct CommandSpec {
+struct CommandDeclaration {
     CommandId id;
     std::string_view name;
     std::span<const std::string_view> operands; // each one required, in this order
@@ -52,10 +52,10 @@ struct CommandSpec {
     std::span<const CommandOption> options;
 };
 
-std::span<const OptionSpec> allOptions();
-const OptionSpec& optionSpec(OptionId id);
-std::span<const CommandSpec> allCommands();
-const CommandSpec* findCommand(std::string_view name);
+std::span<const OptionDeclaration> allOptions();
+const OptionDeclaration& declaredOption(OptionId id);
+std::span<const CommandDeclaration> allCommands();
+const CommandDeclaration* findCommand(std::string_view name);
 
 // The separator values of --separator, as the completion offers them.
 std::span<const std::string_view> separatorValues();

@@ -35,7 +35,7 @@ void appendOption(std::string& text, std::string_view names, std::string_view he
     }
 }
 
-std::string optionNames(const OptionSpec& option) {
+std::string optionNames(const OptionDeclaration& option) {
     std::string names = option.shortName != '\0' ? std::string("-") + option.shortName + ", " : "    ";
     names += "--" + std::string(option.longName);
     if (!option.valueName.empty()) {
@@ -44,7 +44,7 @@ std::string optionNames(const OptionSpec& option) {
     return names;
 }
 
-std::string usageLine(const CommandSpec& command) {
+std::string usageLine(const CommandDeclaration& command) {
     std::string line = "orvane-cli " + std::string(command.name) + " [OPTIONS]";
     for (const std::string_view operand : command.operands) {
         line += " " + std::string(operand);
@@ -59,7 +59,7 @@ std::string programHelp() {
                        "  or:  orvane-cli -h | --help | -V | --version\n"
                        "Harvest e-mail addresses out of files and manage the address lists they make.\n\n"
                        "Commands:\n";
-    for (const CommandSpec& command : allCommands()) {
+    for (const CommandDeclaration& command : allCommands()) {
         appendOption(text, command.name, command.summary);
     }
     text += "\nOptions:\n";
@@ -70,14 +70,14 @@ std::string programHelp() {
     return text;
 }
 
-std::string commandHelp(const CommandSpec& command) {
+std::string commandHelp(const CommandDeclaration& command) {
     std::string text = "Usage: " + usageLine(command) + "\n";
     std::string summary(command.summary);
     summary.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(summary.front())));
     text += summary + ".\n\n";
     text += std::string(command.description) + "\n\nOptions:\n";
     for (const CommandOption& offered : command.options) {
-        const OptionSpec& option = optionSpec(offered.id);
+        const OptionDeclaration& option = declaredOption(offered.id);
         appendOption(text, optionNames(option), offered.help.empty() ? option.help : offered.help);
     }
     text += "\n";

@@ -158,7 +158,7 @@ TEST_F(CommandLineTest, ExtractHelpListsTheReadingOptionsAndEveryHelpTheExitCode
         EXPECT_NE(extract.out.find(option), std::string::npos) << option;
     }
     std::vector<std::vector<std::string>> helps{{"--help"}};
-    for (const CommandSpec& command : allCommands()) {
+    for (const CommandDeclaration& command : allCommands()) {
         helps.push_back({std::string(command.name), "--help"});
     }
     for (const auto& args : helps) {

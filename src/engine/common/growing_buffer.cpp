@@ -61,6 +61,8 @@ void GrowingBytes::grow(std::size_t bytes) {
         grown = ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
         grown = grown == MAP_FAILED ? nullptr : grown;
     } else {
+        // Anonymous memory of our own, backed by no file: nothing another program does can pull
+        // pages from under it (user files are only ever read through buffers, never mapped).
         grown = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         grown = grown == MAP_FAILED ? nullptr : grown;
         if (grown != nullptr && m_data != nullptr) {

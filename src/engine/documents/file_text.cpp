@@ -93,7 +93,11 @@ private:
         return false;
     }
 
-    bool archive(std::string_view name, std::string_view bytes, ContentKind kind, int depth) {
+    // Walks the members of an archive in order, handing each to `onMember` with the member buffer of
+    // this depth; stops at the archive's first failure or when `onMember` says false.
+    template <typename OnMember>
+    bool forEachMember(std::string_view name, std::string_view bytes, ContentKind kind, int depth,
+                       OnMember onMember) {
         ArchiveReader reader(bytes, kind);
         std::string& data = m_state.memberBytes[static_cast<std::size_t>(depth)];
         while (true) {
@@ -105,11 +109,16 @@ private:
             case ArchiveReader::Step::Member:
                 break;
             }
-            const std::string member = joinMember(name, reader.name());
-            if (!readMember(reader, member, data, depth)) {
+            if (!onMember(reader, data)) {
                 return false;
             }
         }
+    }
+
+    bool archive(std::string_view name, std::string_view bytes, ContentKind kind, int depth) {
+        return forEachMember(name, bytes, kind, depth, [&](ArchiveReader& reader, std::string& data) {
+            return readMember(reader, joinMember(name, reader.name()), data, depth);
+        });
     }
 
     // One member of an archive. A member that is itself a document, an archive or a PDF is read whole
@@ -181,29 +190,18 @@ private:
         if (format == OfficeFormat::OpenDocument && encryptedManifest) {
             return fail(name, "encrypted office document");
         }
-        ArchiveReader reader(bytes, ContentKind::Zip);
-        std::string& data = m_state.memberBytes[static_cast<std::size_t>(depth)];
-        while (true) {
-            switch (reader.next()) {
-            case ArchiveReader::Step::End:
-                return true;
-            case ArchiveReader::Step::Failed:
-                return fail(name, reader.reason());
-            case ArchiveReader::Step::Member:
-                break;
-            }
-            if (!isOfficeTextPart(format, reader.name())) {
-                continue;
-            }
-            if (!reader.read(data, m_state.guard)) {
-                return fail(name, reader.reason());
-            }
-            m_state.partText.clear();
-            appendXmlText(m_state.partText, data);
-            if (!emit(name, m_state.partText)) {
-                return false;
-            }
-        }
+        return forEachMember(name, bytes, ContentKind::Zip, depth,
+                             [&](ArchiveReader& reader, std::string& data) {
+                                 if (!isOfficeTextPart(format, reader.name())) {
+                                     return true;
+                                 }
+                                 if (!reader.read(data, m_state.guard)) {
+                                     return fail(name, reader.reason());
+                                 }
+                                 m_state.partText.clear();
+                                 appendXmlText(m_state.partText, data);
+                                 return emit(name, m_state.partText);
+                             });
     }
 
     bool pdf(std::string_view name, std::string_view bytes) {

@@ -7,8 +7,9 @@
 namespace orvane {
 namespace {
 
-// Two arrays grown in turn from nothing past the sizes where storage changes kind (heap, then a
-// mapping of its own that is remapped when it grows), so their blocks move: every value survives.
+// Two arrays grown in turn from nothing past the sizes where storage changes kind (heap, then huge
+// page blocks of their own, replaced by bigger ones as they grow), so their blocks move: every value
+// survives.
 TEST(GrowingArray, KeepsItsValuesAsItGrowsAndMoves) {
     GrowingArray<std::uint32_t> a;
     GrowingArray<std::uint64_t> b;

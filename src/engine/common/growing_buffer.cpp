@@ -1,5 +1,6 @@
 #include "engine/common/growing_buffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -11,27 +12,48 @@ namespace {
 
 constexpr std::size_t kSmallest = 4096;
 
-// Blocks from this size on are mapped memory of their own, grown by remapping their pages.
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+// Blocks from this size on are mapped memory of their own, in whole huge pages.
+constexpr std::size_t kMappedFrom = kHugePageSize;
 
 void release(char* data, std::size_t capacity) {
     if (data == nullptr) {
         return;
     }
     if (capacity >= kMappedFrom) {
-        ::munmap(data, capacity);
+        unmapHugePages(data, capacity);
     } else {
         std::free(data);
     }
 }
 
-// The whole mapping, so that it stays one mapping that mremap can grow (advice on a part would split
-// it); the kernel backs the aligned 2 MiB stretches inside with huge pages.
-void adviseHugePages(char* data, std::size_t capacity) {
-    ::madvise(data, capacity, MADV_HUGEPAGE);
+} // namespace
+
+void* mapHugePages(std::size_t bytes) {
+    // Anonymous memory of our own, backed by no file: nothing another program does can pull pages
+    // from under it (user files are only ever read through buffers, never mapped). Mapped with a huge
+    // page to spare and trimmed to start on a huge page boundary, so that every 2 MiB of it is one
+    // huge page: one fault where small pages would take 512, each of them costly.
+    const std::size_t spare = bytes + kHugePageSize;
+    void* mapped = ::mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    if (aligned != start) {
+        ::munmap(mapped, aligned - start);
+    }
+    if (const std::size_t tail = start + spare - (aligned + bytes); tail != 0) {
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    }
+    void* block = reinterpret_cast<void*>(aligned);
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
 }
 
-} // namespace
+void unmapHugePages(void* block, std::size_t bytes) {
+    ::munmap(block, bytes);
+}
 
 GrowingBytes::~GrowingBytes() {
     release(m_data, m_capacity);
@@ -57,17 +79,13 @@ void GrowingBytes::grow(std::size_t bytes) {
     void* grown = nullptr;
     if (capacity < kMappedFrom) {
         grown = std::realloc(m_data, capacity);
-    } else if (m_capacity >= kMappedFrom) {
-        grown = ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
-        grown = grown == MAP_FAILED ? nullptr : grown;
     } else {
-        // Anonymous memory of our own, backed by no file: nothing another program does can pull
-        // pages from under it (user files are only ever read through buffers, never mapped).
-        grown = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        grown = grown == MAP_FAILED ? nullptr : grown;
+        // A fresh block, the held bytes copied over: that copy is the first touch of those pages, so
+        // it costs little more than the faults it takes anyway.
+        grown = mapHugePages(capacity);
         if (grown != nullptr && m_data != nullptr) {
             std::memcpy(grown, m_data, m_capacity);
-            std::free(m_data);
+            release(m_data, m_capacity);
         }
     }
     if (grown == nullptr) {
@@ -75,9 +93,6 @@ void GrowingBytes::grow(std::size_t bytes) {
     }
     m_data = static_cast<char*>(grown);
     m_capacity = capacity;
-    if (capacity >= kMappedFrom) {
-        adviseHugePages(m_data, capacity);
-    }
 }
 
 } // namespace orvane

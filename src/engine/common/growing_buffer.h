@@ -6,10 +6,17 @@
 
 namespace orvane {
 
-// Raw growable storage for the engine's big tables of bytes and spans, reused across jobs.
-// Grows by realloc (which moves big blocks by remapping pages, not copying) and asks for huge pages
-// once big: the first write to a fresh 4 KiB page costs a fault of its own, which for tables of tens
-// of megabytes costs more than filling them. Holds trivially copyable elements, uninitialised.
+inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
+// `bytes` (a multiple of kHugePageSize) of zeroed anonymous memory that starts on a huge page
+// boundary and asks for huge pages; nullptr when the system has none. Released by unmapHugePages.
+void* mapHugePages(std::size_t bytes);
+void unmapHugePages(void* block, std::size_t bytes);
+
+// Raw growable storage for the engine's big tables of bytes and spans, reused across jobs. Small
+// blocks come from the heap; from kHugePageSize on, from mapHugePages: the first write to a fresh 4 KiB
+// page costs a fault of its own, which for tables of tens of megabytes costs more than filling them.
+// Holds trivially copyable elements, uninitialised.
 class GrowingBytes {
 public:
     GrowingBytes() = default;

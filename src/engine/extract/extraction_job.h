@@ -3,9 +3,11 @@
 #include "engine/extract/directory_listing.h"
 #include "engine/extract/domain_extensions.h"
 #include "engine/extract/extraction.h"
+#include "engine/extract/kept_list.h"
 #include "engine/extract/source_reader.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,11 @@ struct ExtractionJob {
     // The pool trimmed and domain-tested each file's addresses already (both work on each address
     // alone, so the result is that of the passes over the whole table).
     bool filteredOnPool = false;
+    // The list as the pool builds it while the sources come in (then the table stays empty).
+    std::optional<KeptList> kept;
 
+    // The entries found so far, removed ones included (what the address capacity counts).
+    std::size_t entriesTaken() const { return kept ? kept->offered() : table.size(); }
     bool singleFile() const { return request.mode == ExtractionMode::SingleFile; }
     // Ends the job with `status`; gives false so that a phase can `return job.stop(...)`.
     bool stop(ExtractionStatus status) {

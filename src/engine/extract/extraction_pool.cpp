@@ -1,7 +1,10 @@
-// The scanning phase on all cores. Workers read and scan on their own buffers and tables; the calling
-// thread takes their results in file order, so the list is byte for byte what one thread finds, and
-// it alone talks to the observer: the same stages and steps, and a poll of onStep at least every
-// kPollInterval while it waits, so that a cancel is seen at once.
+// The scanning phase on all cores. Workers read and scan the sources (the files of a folder, or the
+// parts of one big file) on their own buffers and tables, and trim and domain-test what they found;
+// the calling thread takes their results in order, so the list is byte for byte what one thread
+// finds, and it alone talks to the observer: the same stages and steps, and a poll of onStep at least
+// every kPollInterval while it waits, so that a cancel is seen at once. Unless the sources of the
+// addresses are collected, the results go straight into the job's kept list (the workers hash the
+// entries for it), and no table of every address found is built.
 
 #include "engine/extract/address_scanner.h"
 #include "engine/extract/domain_extensions.h"
@@ -13,6 +16,7 @@
 #include <condition_variable>
 #include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,21 +28,32 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
 
-// One file's result, waiting for the calling thread.
-struct FileWork {
-    explicit FileWork(std::size_t capacity) : table(capacity) {}
+// The nominal length of the parts a big file is cut into: each fits one block of a reader.
+constexpr std::uint64_t kPartLength = SourceReader::kBlockSize / 2;
+// How far past its nominal place a cut is looked for.
+constexpr std::uint64_t kCutSearch = std::uint64_t{1} << 20;
+
+// One source's result (a file, or a part of the one file), waiting for the calling thread.
+struct UnitWork {
+    explicit UnitWork(std::size_t capacity) : table(capacity) {}
     SourceScan scan;
     AddressTable table;
+    GrowingArray<std::uint64_t> hashes; // for the kept list's doubles, when it deletes them
     std::vector<std::string> members;
     bool done = false;
 };
 
-// Workers claim files in order, at most `window` ahead of the file the calling thread takes next.
-class FilePool {
+// Reads and scans source `index` into `work.table` with the worker's reader.
+using ScanUnit = std::function<SourceScan(SourceReader& reader, std::size_t index, UnitWork& work,
+                                          const SourceHooks& hooks)>;
+
+// Workers claim sources in order, at most `window` ahead of the one the calling thread takes next.
+class ScanPool {
 public:
-    FilePool(ExtractionJob& job, std::size_t workers) : m_job(job), m_window(workers * 4) {
+    ScanPool(ExtractionJob& job, std::size_t workers, std::size_t units, ScanUnit scanUnit)
+        : m_job(job), m_units(units), m_scanUnit(std::move(scanUnit)), m_window(workers * 16) {
         for (std::size_t k = 0; k < m_window; ++k) {
-            m_slots.push_back(std::make_unique<FileWork>(job.request.addressCapacity));
+            m_slots.push_back(std::make_unique<UnitWork>(job.request.addressCapacity));
             if (job.request.collectSources) {
                 m_slots.back()->table.trackOrigins();
             }
@@ -47,7 +62,7 @@ public:
             m_threads.emplace_back([this] { work(); });
         }
     }
-    ~FilePool() {
+    ~ScanPool() {
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
@@ -58,23 +73,23 @@ public:
             thread.join();
         }
     }
-    FilePool(const FilePool&) = delete;
-    FilePool& operator=(const FilePool&) = delete;
+    ScanPool(const ScanPool&) = delete;
+    ScanPool& operator=(const ScanPool&) = delete;
 
-    // Waits for file `index` (0-based), polling the observer; nullptr when it cancelled.
-    FileWork* await(std::size_t index) {
-        FileWork& work = *m_slots[index % m_window];
+    // Waits for source `index` (0-based), polling the observer with `done`; nullptr when it cancelled.
+    UnitWork* await(std::size_t index, std::uint64_t done) {
+        UnitWork& work = *m_slots[index % m_window];
         std::unique_lock lock(m_mutex);
         while (!m_ready.wait_for(lock, kPollInterval, [&] { return work.done; })) {
             lock.unlock();
-            if (!m_job.observer.onStep(0)) {
+            if (!m_job.observer.onStep(done)) {
                 return nullptr;
             }
             lock.lock();
         }
         return &work;
     }
-    // File `index` is taken: its slot is free for a later file.
+    // Source `index` is taken: its slot is free for a later one.
     void release(std::size_t index) {
         {
             std::lock_guard lock(m_mutex);
@@ -89,31 +104,34 @@ private:
         SourceReader reader(textOptions(m_job.request.reading));
         SourceHooks hooks;
         hooks.onStep = [this](std::uint64_t) { return !m_stopScans.load(std::memory_order_relaxed); };
-        const std::size_t count = m_job.files.names.size();
+        const bool hashing = m_job.kept && m_job.request.deleteDoubles;
         while (true) {
             std::size_t index = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_room.wait(lock, [&] { return m_stop || m_next >= count || m_next < m_taken + m_window; });
-                if (m_stop || m_next >= count) {
+                m_room.wait(lock, [&] { return m_stop || m_next >= m_units || m_next < m_taken + m_window; });
+                if (m_stop || m_next >= m_units) {
                     return;
                 }
                 index = m_next++;
             }
-            FileWork& work = *m_slots[index % m_window];
+            UnitWork& work = *m_slots[index % m_window];
             work.table.clear();
             work.members.clear();
             hooks.members = m_job.request.collectSources ? &work.members : nullptr;
-            const std::string path = m_job.prefix + m_job.files.names[index];
             try {
-                work.scan = reader.scanFile(path, work.table, hooks);
+                work.scan = m_scanUnit(reader, index, work, hooks);
                 if (work.scan.status == SourceStatus::Read) {
                     reformatAddresses(work.table);
                     testDomainExtensions(work.table, m_job.domains, hooks.onStep);
+                    if (hashing) {
+                        hashEntries(work.table, work.hashes);
+                    }
                 }
             } catch (const std::exception& error) { // out of memory: the job ends with a message
                 work.scan.status = SourceStatus::ReadFailed;
-                work.scan.error = FileError{path, error.what()};
+                work.scan.error =
+                    FileError{m_job.singleFile() ? m_job.singleName : m_job.files.names[index], error.what()};
             }
             {
                 std::lock_guard lock(m_mutex);
@@ -124,8 +142,10 @@ private:
     }
 
     ExtractionJob& m_job;
+    const std::size_t m_units;
+    const ScanUnit m_scanUnit;
     const std::size_t m_window;
-    std::vector<std::unique_ptr<FileWork>> m_slots;
+    std::vector<std::unique_ptr<UnitWork>> m_slots;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_ready;
@@ -136,8 +156,31 @@ private:
     std::atomic<bool> m_stopScans{false};
 };
 
-// Takes one scanned file into the job's table, in order. False when the job ends.
-bool takeFile(ExtractionJob& job, FileWork& work, std::size_t index, std::uint64_t bytesDone) {
+// The kept list, unless the sources of the addresses are collected: they need the whole table.
+void startKeptList(ExtractionJob& job) {
+    if (!job.request.collectSources) {
+        job.kept.emplace(job.request.separator, job.request.deleteDoubles);
+    }
+}
+
+// Takes a source's entries, in order, into the kept list or the job's table; false (and the job ended)
+// when they are more than the table holds: exactly where one pass in order would meet the capacity.
+bool takeEntries(ExtractionJob& job, const UnitWork& work, std::uint32_t originBase) {
+    if (work.scan.status == SourceStatus::TableFull ||
+        work.table.size() > job.table.capacity() - job.entriesTaken()) {
+        job.outcome.limit = job.request.addressCapacity;
+        return job.stop(ExtractionStatus::TooManyAddresses);
+    }
+    if (job.kept) {
+        job.kept->take(work.table, work.hashes.data());
+    } else {
+        job.table.appendTable(work.table, originBase);
+    }
+    return true;
+}
+
+// Takes one scanned file, in order. False when the job ends.
+bool takeFile(ExtractionJob& job, const UnitWork& work, std::size_t index, std::uint64_t bytesDone) {
     if (work.scan.status != SourceStatus::Read && work.scan.status != SourceStatus::TableFull) {
         return settleSource(job, work.scan);
     }
@@ -145,104 +188,62 @@ bool takeFile(ExtractionJob& job, FileWork& work, std::size_t index, std::uint64
         fileStage(job, ExtractionStage::Scanning, index, bytesDone + job.files.sizes[index - 1]);
     stage.total = std::max<std::uint64_t>(work.scan.length, 1);
     job.observer.onStage(stage);
-    // The capacity is met exactly where one pass over the files in order would meet it.
-    if (work.scan.status == SourceStatus::TableFull ||
-        work.table.size() > job.table.capacity() - job.table.size()) {
-        job.outcome.limit = job.request.addressCapacity;
-        return job.stop(ExtractionStatus::TooManyAddresses);
+    if (work.scan.status == SourceStatus::TableFull) {
+        return takeEntries(job, work, 0);
     }
     if (!replaySteps(job.observer, work.scan.length)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
     const std::size_t firstOrigin = job.origins.size();
-    job.table.appendTable(work.table, static_cast<std::uint32_t>(firstOrigin));
+    if (!takeEntries(job, work, static_cast<std::uint32_t>(firstOrigin))) {
+        return false;
+    }
     job.origins.insert(job.origins.end(), work.members.begin(), work.members.end());
     nameOrigins(job, firstOrigin, job.files.names[index - 1]);
     return true;
 }
 
-// Cut positions for `parts` parts of the open file: 0, then each at the first cut character from its
-// nominal place on (looked for in the next MiB; none there: that cut is left out), then the size.
-std::vector<std::uint64_t> findCuts(int fd, std::uint64_t size, std::size_t parts) {
+// Cut positions for parts of about kPartLength of the open file: 0, then each at the first cut
+// character from its nominal place on (looked for in the next kCutSearch bytes; none there: that cut
+// is left out), then the size.
+std::vector<std::uint64_t> findCuts(int fd, std::uint64_t size) {
     std::vector<std::uint64_t> cuts = {0};
-    std::vector<char> window(std::size_t{1} << 20);
-    for (std::size_t k = 1; k < parts; ++k) {
-        const std::uint64_t nominal = size / parts * k;
-        const ssize_t got = ::pread(fd, window.data(), window.size(), static_cast<off_t>(nominal));
-        for (ssize_t i = 0; i < got; ++i) {
-            if (isCutCharacter(window[static_cast<std::size_t>(i)]) &&
-                nominal + static_cast<std::uint64_t>(i) > cuts.back() &&
-                nominal + static_cast<std::uint64_t>(i) < size) {
-                cuts.push_back(nominal + static_cast<std::uint64_t>(i));
-                break;
+    char page[4096];
+    for (std::uint64_t nominal = kPartLength; nominal < size; nominal += kPartLength) {
+        std::uint64_t at = std::max(nominal, cuts.back() + 1);
+        const std::uint64_t limit = std::min(size, nominal + kCutSearch);
+        bool found = false;
+        while (at < limit && !found) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(sizeof page, limit - at));
+            const ssize_t got = ::pread(fd, page, want, static_cast<off_t>(at));
+            if (got <= 0) {
+                break; // the parts' own reads report it
             }
+            const char* cut = std::find_if(page, page + got, isCutCharacter);
+            found = cut != page + got;
+            at += found ? static_cast<std::uint64_t>(cut - page) : static_cast<std::uint64_t>(got);
+        }
+        if (found) {
+            cuts.push_back(at);
         }
     }
     cuts.push_back(size);
     return cuts;
 }
 
-struct PartWork {
-    explicit PartWork(std::size_t capacity) : table(capacity) {}
-    SourceScan scan;
-    AddressTable table;
-};
-
-// Waits for every part, polling the observer with the bytes scanned; false when it cancelled.
-bool awaitParts(ExtractionJob& job, std::vector<std::thread>& threads, std::atomic<std::size_t>& finished,
-                std::atomic<std::uint64_t>& progress, std::uint64_t size) {
-    while (finished.load() < threads.size()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!job.observer.onStep(std::min(progress.load(), size - 1))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Scans the parts between `cuts` of the open file, each on a thread of its own, while the calling
-// thread polls the observer. False when it cancelled.
-bool scanParts(ExtractionJob& job, int fd, std::uint64_t size, const std::vector<std::uint64_t>& cuts,
-               std::vector<std::unique_ptr<PartWork>>& parts) {
-    std::atomic<bool> stop{false};
-    std::atomic<std::size_t> finished{0};
-    std::atomic<std::uint64_t> progress{0};
-    std::vector<std::thread> threads;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        parts.push_back(std::make_unique<PartWork>(job.request.addressCapacity));
-        threads.emplace_back([&, k] {
-            SourceReader reader;
-            const StepHook hook = [&](std::uint64_t) {
-                progress += kScanStepStride;
-                return !stop.load(std::memory_order_relaxed);
-            };
-            PartWork& part = *parts[k];
-            try {
-                part.scan = reader.scanPart(fd, job.singleName, cuts[k], cuts[k + 1], k + 2 == cuts.size(),
-                                            part.table, hook);
-            } catch (const std::exception& error) { // out of memory: the job ends with a message
-                part.scan.status = SourceStatus::ReadFailed;
-                part.scan.error = FileError{job.singleName, error.what()};
-            }
-            ++finished;
-        });
-    }
-    const bool waited = awaitParts(job, threads, finished, progress, size);
-    stop = !waited;
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    return waited;
-}
-
 } // namespace
 
 bool scanFilesOnPool(ExtractionJob& job, std::size_t workers) {
-    FilePool pool(job, workers);
+    startKeptList(job);
+    ScanPool pool(job, workers, job.files.names.size(),
+                  [&job](SourceReader& reader, std::size_t index, UnitWork& work, const SourceHooks& hooks) {
+                      return reader.scanFile(job.prefix + job.files.names[index], work.table, hooks);
+                  });
     std::uint64_t bytesDone = 0;
     for (std::size_t index = 1; index <= job.files.names.size(); ++index) {
         job.observer.onStage(fileStage(job, ExtractionStage::Preloading, index, bytesDone));
-        FileWork* work = pool.await(index - 1);
+        const UnitWork* work = pool.await(index - 1, 0);
         if (work == nullptr) {
             return job.stop(ExtractionStatus::Cancelled);
         }
@@ -276,27 +277,37 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
     if (!job.observer.onStep(0)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
-    const std::vector<std::uint64_t> cuts = findCuts(fd, size, workers);
-    std::vector<std::unique_ptr<PartWork>> parts;
-    if (!scanParts(job, fd, size, cuts, parts)) {
-        return job.stop(ExtractionStatus::Cancelled);
-    }
-    // The first part that failed speaks for the file (a skipped file leaves nothing behind).
-    for (const auto& part : parts) {
-        if (part->scan.status != SourceStatus::Read) {
-            return settleSource(job, part->scan);
+    startKeptList(job);
+    const std::vector<std::uint64_t> cuts = findCuts(fd, size);
+    const std::size_t parts = cuts.size() - 1;
+    ScanPool pool(job, std::min(workers, parts), parts,
+                  [&](SourceReader& reader, std::size_t k, UnitWork& work, const SourceHooks& hooks) {
+                      return reader.scanPart(fd, job.singleName, cuts[k], cuts[k + 1], k + 1 == parts,
+                                             work.table, hooks.onStep);
+                  });
+    for (std::size_t k = 0; k < parts; ++k) {
+        const UnitWork* work = pool.await(k, cuts[k]);
+        if (work == nullptr) {
+            return job.stop(ExtractionStatus::Cancelled);
         }
-    }
-    for (const auto& part : parts) {
-        if (part->table.size() > job.table.capacity() - job.table.size()) {
-            job.outcome.limit = job.request.addressCapacity;
-            return job.stop(ExtractionStatus::TooManyAddresses);
+        if (work->scan.status != SourceStatus::Read && work->scan.status != SourceStatus::TableFull) {
+            // A skipped file leaves nothing behind.
+            job.table.clear();
+            startKeptList(job);
+            return settleSource(job, work->scan);
         }
-        job.table.appendTable(part->table, 0);
+        if (!takeEntries(job, *work, 0)) {
+            return false;
+        }
+        pool.release(k);
+        if (k + 1 < parts && !job.observer.onStep(cuts[k + 1])) {
+            return job.stop(ExtractionStatus::Cancelled);
+        }
     }
     if (job.request.collectSources) {
         job.origins.push_back(job.singleName);
     }
+    job.filteredOnPool = true;
     return job.observer.onStep(size) || job.stop(ExtractionStatus::Cancelled);
 }
 

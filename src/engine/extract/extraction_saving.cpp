@@ -31,18 +31,27 @@ bool saveList(ExtractionJob& job) {
     stage.fileCount = job.outcome.fileCount;
     job.observer.onStage(stage);
 
-    const AddressTable& table = job.table;
-    const std::size_t survivors = table.survivorCount();
+    std::size_t survivors = 0;
+    std::string formatted;
+    std::string_view bytes;
+    if (job.kept) {
+        survivors = job.kept->kept();
+        bytes = job.kept->finish();
+    } else {
+        const AddressTable& table = job.table;
+        survivors = table.survivorCount();
+        ListFormatter formatter(job.request.separator, table.survivorBytes() + survivors * 2 + 2);
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            if (!table.isSkipped(k)) {
+                formatter.add(table.entry(k));
+            }
+        }
+        formatted = std::move(formatter).finish();
+        bytes = formatted;
+    }
     if (survivors == 0) {
         return job.stop(ExtractionStatus::NothingFound);
     }
-    ListFormatter formatter(job.request.separator, table.survivorBytes() + survivors * 2 + 2);
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        if (!table.isSkipped(k)) {
-            formatter.add(table.entry(k));
-        }
-    }
-    const std::string bytes = std::move(formatter).finish();
     std::optional<FileError> error =
         job.request.outputSink ? job.request.outputSink(bytes) : writeListFile(job.outcome.outputPath, bytes);
     if (error) {

@@ -106,18 +106,16 @@ SourceReader::SourceReader(TextOptions options) : m_readsText(options.documents 
 SourceReader::~SourceReader() = default;
 
 bool SourceReader::reserve(std::size_t size) {
-    if (size <= m_capacity) {
+    if (size <= m_buffer.capacity()) {
         return true;
     }
-    // Only the bytes read are used, so the new buffer is left uninitialised (and the old one is freed
-    // first: its contents are not needed).
-    m_buffer.reset();
-    m_capacity = 0;
-    m_buffer.reset(new (std::nothrow) char[size]);
-    if (!m_buffer) {
+    // Only the bytes read are used, so the old buffer is dropped first: its contents are not needed.
+    m_buffer = GrowingBytes();
+    try {
+        m_buffer.reserve(size);
+    } catch (const std::bad_alloc&) {
         return false;
     }
-    m_capacity = size;
     return true;
 }
 
@@ -128,7 +126,7 @@ SourceScan SourceReader::readWhole(int fd, const std::string& path, std::uint64_
     }
     filled = 0;
     while (filled <= size) {
-        const ssize_t got = ::read(fd, m_buffer.get() + filled, static_cast<std::size_t>(size) + 1 - filled);
+        const ssize_t got = ::read(fd, m_buffer.data() + filled, static_cast<std::size_t>(size) + 1 - filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -173,7 +171,7 @@ SourceScan SourceReader::scanFile(const std::string& path, AddressTable& table, 
         if (read.status != SourceStatus::Read) {
             return read;
         }
-        return scanHeld(std::string_view(m_buffer.get(), filled), path, table, hooks);
+        return scanHeld(std::string_view(m_buffer.data(), filled), path, table, hooks);
     }
     if (hooks.members != nullptr) {
         table.setOrigin(static_cast<std::uint32_t>(hooks.members->size()));
@@ -256,24 +254,20 @@ SourceScan SourceReader::scanPart(int fd, const std::string& path, std::uint64_t
     std::size_t from = static_cast<std::size_t>(begin - position);
     while (true) {
         // A carried run that fills half the buffer doubles it, so carrying stays linear in the file.
-        std::size_t capacity = std::max(m_capacity, kBlockSize);
+        std::size_t capacity = std::max(m_buffer.capacity(), kBlockSize);
         while (held > capacity / 2) {
             capacity *= 2;
         }
-        if (capacity > m_capacity) {
-            std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
-            if (!bigger) {
+        if (capacity > m_buffer.capacity()) {
+            try {
+                m_buffer.reserve(capacity); // the held bytes stay
+            } catch (const std::bad_alloc&) {
                 return failure(SourceStatus::ReadFailed, path, kNoMemory);
             }
-            if (held != 0) {
-                std::memcpy(bigger.get(), m_buffer.get(), held);
-            }
-            m_buffer = std::move(bigger);
-            m_capacity = capacity;
         }
         const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(m_capacity - held, readEnd - position));
-        const ssize_t got = readAt(fd, m_buffer.get() + held, want, position);
+            static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.capacity() - held, readEnd - position));
+        const ssize_t got = readAt(fd, m_buffer.data() + held, want, position);
         if (got < 0) {
             return failure(SourceStatus::ReadFailed, path, std::strerror(errno));
         }
@@ -283,7 +277,7 @@ SourceScan SourceReader::scanPart(int fd, const std::string& path, std::uint64_t
         held += want;
         position += want;
         const bool atEnd = position == readEnd;
-        const std::string_view text(m_buffer.get(), held);
+        const std::string_view text(m_buffer.data(), held);
         const BlockScan scan = scanBlock(ScanWindow{text, offset, from, atEnd && last}, table, hook);
         if (scan.result != ScanResult::Completed) {
             return fromScan(scan.result);
@@ -292,7 +286,7 @@ SourceScan SourceReader::scanPart(int fd, const std::string& path, std::uint64_t
             break;
         }
         const std::size_t keep = carryStart(text, scan.resumeAt);
-        std::memmove(m_buffer.get(), m_buffer.get() + keep, held - keep);
+        std::memmove(m_buffer.data(), m_buffer.data() + keep, held - keep);
         held -= keep;
         from = scan.resumeAt - keep;
         offset += keep;

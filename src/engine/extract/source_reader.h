@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/common/file_io.h"
+#include "engine/common/growing_buffer.h"
 #include "engine/common/step_hook.h"
 #include "engine/documents/file_text.h"
 #include "engine/extract/address_table.h"
@@ -76,8 +77,7 @@ private:
     SourceScan scanHeld(std::string_view bytes, const std::string& name, AddressTable& table,
                         const SourceHooks& hooks);
 
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_capacity = 0;
+    GrowingBytes m_buffer;
     bool m_readsText = false;
     std::unique_ptr<FileTextReader> m_text;
 };

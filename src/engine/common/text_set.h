@@ -1,0 +1,176 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace orvane {
+
+// The hash of an entry's text, eight bytes at a time: addresses are short, so this is a handful of
+// multiplications per entry.
+inline std::uint64_t textHash(std::string_view text) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL * (text.size() + 1);
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 31;
+        p += 8;
+        left -= 8;
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        h = (h ^ word) * 0x94d049bb133111ebULL;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+// Zeroed 8-byte slots taken straight from the system: fresh pages are zero already, so no pass clears
+// them, and big tables ask for huge pages (the slots are visited at random; with small pages nearly
+// every visit would also miss the address translation cache). Throws std::bad_alloc.
+class ZeroedSlots {
+public:
+    ZeroedSlots() = default;
+    explicit ZeroedSlots(std::size_t count);
+    ~ZeroedSlots();
+    ZeroedSlots(const ZeroedSlots&) = delete;
+    ZeroedSlots& operator=(const ZeroedSlots&) = delete;
+    ZeroedSlots(ZeroedSlots&& other) noexcept { swap(other); }
+    ZeroedSlots& operator=(ZeroedSlots&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+
+    std::uint64_t* data() { return m_data; }
+    const std::uint64_t* data() const { return m_data; }
+    std::size_t size() const { return m_count; }
+
+private:
+    void swap(ZeroedSlots& other) noexcept {
+        std::swap(m_data, other.m_data);
+        std::swap(m_count, other.m_count);
+        std::swap(m_bytes, other.m_bytes);
+    }
+
+    std::uint64_t* m_data = nullptr;
+    std::size_t m_count = 0;
+    std::size_t m_bytes = 0;
+};
+
+// A set of entries of a table of texts (anything with `std::string_view entry(std::size_t)`),
+// compared exactly, byte for byte. Open addressing over 8-byte slots: the upper half of a slot holds
+// 32 bits of the entry's hash, the lower half its table index plus one (0 is a free slot), so a lookup
+// touches the text of an entry only when the hash bits agree. The table must outlive the set and keep
+// its entries in place. At most half full; it doubles when it would be more.
+template <typename Texts> class TextSet {
+public:
+    // Room for `expected` entries without growing.
+    TextSet(const Texts& texts, std::size_t expected)
+        : m_texts(texts), m_slots(std::bit_ceil(std::max<std::size_t>(16, expected * 2))),
+          m_mask(m_slots.size() - 1) {}
+
+    // Adds entry `index` unless an equal entry is in the set already; true when it was added.
+    bool insert(std::size_t index) { return insert(index, textHash(m_texts.entry(index))); }
+    bool contains(std::string_view text) const { return contains(text, textHash(text)); }
+
+    // The same with the text's hash computed beforehand (see forEachHashed).
+    bool insert(std::size_t index, std::uint64_t hash) {
+        if ((m_used + 1) * 2 > m_slots.size()) {
+            grow();
+        }
+        const std::size_t slot = findSlot(m_texts.entry(index), hash);
+        if (m_slots.data()[slot] != 0) {
+            return false;
+        }
+        m_slots.data()[slot] = (hash & ~kIndexMask) | (static_cast<std::uint64_t>(index) + 1);
+        ++m_used;
+        return true;
+    }
+    bool contains(std::string_view text, std::uint64_t hash) const {
+        return m_slots.data()[findSlot(text, hash)] != 0;
+    }
+    // Asks the processor to bring the first slot of `hash` into the cache.
+    void prefetch(std::uint64_t hash) const {
+        __builtin_prefetch(m_slots.data() + (static_cast<std::size_t>(hash) & m_mask));
+    }
+
+    // Calls visit(index, hash) for the entries 0..count-1 of `texts` in order, each hash computed a
+    // few entries ahead with its slot prefetched, so the set's lookups do not wait for memory one
+    // after the other. Stops when visit returns false; returns false then.
+    template <typename Other, typename Visit>
+    bool forEachHashed(const Other& texts, std::size_t count, Visit visit) {
+        constexpr std::size_t kAhead = 16;
+        std::uint64_t hashes[kAhead];
+        for (std::size_t i = 0; i < count && i < kAhead; ++i) {
+            hashes[i] = textHash(texts.entry(i));
+            prefetch(hashes[i]);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t hash = hashes[i % kAhead];
+            if (i + kAhead < count) {
+                hashes[i % kAhead] = textHash(texts.entry(i + kAhead));
+                prefetch(hashes[i % kAhead]);
+            }
+            if (!visit(i, hash)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::uint64_t kIndexMask = 0xffffffffULL;
+
+    std::size_t findSlot(std::string_view text, std::uint64_t hash) const {
+        const std::uint64_t tag = hash & ~kIndexMask;
+        const std::uint64_t* const slots = m_slots.data();
+        std::size_t slot = static_cast<std::size_t>(hash) & m_mask;
+        while (true) {
+            const std::uint64_t value = slots[slot];
+            if (value == 0) {
+                return slot;
+            }
+            if ((value & ~kIndexMask) == tag && m_texts.entry((value & kIndexMask) - 1) == text) {
+                return slot;
+            }
+            slot = (slot + 1) & m_mask;
+        }
+    }
+
+    void grow() {
+        ZeroedSlots old = std::move(m_slots);
+        m_slots = ZeroedSlots(old.size() * 2);
+        m_mask = m_slots.size() - 1;
+        std::uint64_t* const slots = m_slots.data();
+        for (std::size_t k = 0; k < old.size(); ++k) {
+            const std::uint64_t value = old.data()[k];
+            if (value == 0) {
+                continue;
+            }
+            const std::size_t index = (value & kIndexMask) - 1;
+            std::size_t slot = static_cast<std::size_t>(textHash(m_texts.entry(index))) & m_mask;
+            while (slots[slot] != 0) {
+                slot = (slot + 1) & m_mask;
+            }
+            slots[slot] = value;
+        }
+    }
+
+    const Texts& m_texts;
+    ZeroedSlots m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_used = 0;
+};
+
+} // namespace orvane

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/common/growing_buffer.h"
+#include "engine/common/text_set.h"
+#include "engine/extract/address_table.h"
+#include "engine/lists/list_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace orvane {
+
+// The list an extraction job writes, built while the scanned sources come in, in their order: every
+// entry that survived trimming and the domain test is formatted as it arrives (with doubles deleted,
+// only the first of equal entries), so the job never holds a table of every address it found. The
+// bytes are those ListFormatter gives for the same entries.
+//
+// The doubles are found with a set of the kept entries over the list's own bytes, in 8-byte slots: the
+// top 24 bits of the hash above where the kept text begins. An entry never holds the first byte of a
+// separator (CR, ";" or ","; entries are address characters, "@" and "+"), so a kept text equals an
+// entry when it begins with the entry's bytes and the separator follows them. A slot's place comes
+// from the top bits of the hash, so up to 2^24 slots the set doubles from the slots alone, in one
+// pass that reads and writes them in order (above that, from the kept texts).
+class KeptList {
+public:
+    KeptList(ListSeparator separator, bool deleteDoubles);
+
+    // Takes the entries of `table` in order, removed and empty ones passed over. With doubles deleted,
+    // `hashes[k]` is textHash(table.entry(k)) for every entry k that is not skipped (see hashEntries).
+    void take(const AddressTable& table, const std::uint64_t* hashes);
+    // Every entry of every table taken, removed ones included.
+    std::size_t offered() const { return m_offered; }
+    std::size_t kept() const { return m_kept; }
+    // The list's bytes, closed as ListFormatter::finish() closes them. Once only.
+    std::string_view finish();
+
+private:
+    void append(std::string_view text);
+    // Adds `text` unless it is kept already; true when it was added.
+    bool keepFirst(std::string_view text, std::uint64_t hash);
+    bool keptAt(std::uint64_t offset, std::string_view text) const;
+    std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> m_shift); }
+    void place(std::uint64_t value, std::size_t home);
+    void grow();
+
+    ListSeparator m_separator;
+    char m_terminator;
+    bool m_deleteDoubles;
+    GrowingArray<char> m_bytes;
+    ZeroedSlots m_slots;
+    std::size_t m_mask = 0;
+    unsigned m_shift = 64; // 64 less the bits of a place
+    std::size_t m_kept = 0;
+    std::size_t m_offered = 0;
+};
+
+// textHash() of every entry of `table` that is not skipped into `hashes` (indexed as the table).
+void hashEntries(const AddressTable& table, GrowingArray<std::uint64_t>& hashes);
+
+} // namespace orvane

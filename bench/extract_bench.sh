@@ -90,7 +90,7 @@ if [[ ! -f $big/.complete ]]; then
     touch "$big/.complete"
 fi
 cat "$big/one.txt" >/dev/null
-big_list="$big/one. - Extracted.txt"
+big_list="$big/one - Extracted.txt"
 hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$big_list'" --export-json "$out/big.json" \
     -n all-cores "'$run' '$big/one.txt' >/dev/null" -n one-core "taskset -c 0 '$run' '$big/one.txt' >/dev/null"
 ratios "$out/big.json" "1 GB file, all cores / one core (bar 0.6):" all-cores one-core

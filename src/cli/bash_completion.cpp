@@ -8,10 +8,19 @@ namespace orvane::cli {
 
 namespace {
 
+// Appends `word` to a list of words joined by `glue`. (Also keeps GCC 12 from a false -Wrestrict
+// warning on `(empty ? "" : glue) + std::string(word)`.)
+void appendWord(std::string& words, std::string_view glue, std::string_view word) {
+    if (!words.empty()) {
+        words += glue;
+    }
+    words += word;
+}
+
 std::string commandNames() {
     std::string names;
     for (const CommandDeclaration& command : allCommands()) {
-        names += (names.empty() ? "" : " ") + std::string(command.name);
+        appendWord(names, " ", command.name);
     }
     return names;
 }
@@ -37,9 +46,9 @@ std::string valuePattern(bool fixedValues) {
             continue;
         }
         if (option.shortName != '\0') {
-            pattern += (pattern.empty() ? "" : "|") + std::string("-") + option.shortName;
+            appendWord(pattern, "|", std::string("-") + option.shortName);
         }
-        pattern += (pattern.empty() ? "" : "|") + std::string("--") + std::string(option.longName);
+        appendWord(pattern, "|", "--" + std::string(option.longName));
     }
     return pattern;
 }
@@ -49,7 +58,7 @@ std::string separatorWords() {
     std::string words;
     for (const std::string_view value : separatorValues()) {
         if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-            words += (words.empty() ? "" : " ") + std::string(value);
+            appendWord(words, " ", value);
         }
     }
     return words;

@@ -89,7 +89,8 @@ private:
             text += stageLabels(m_mode, stage).results2.value_or("");
             if (stage.stage == ExtractionStage::TestingDomains ||
                 stage.stage == ExtractionStage::DeletingDoubles) {
-                text += " " + percentText(done, total);
+                text += ' ';
+                text += percentText(done, total);
             }
         }
         m_line.draw(text);

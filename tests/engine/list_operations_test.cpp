@@ -599,11 +599,11 @@ TEST(ListOperations, HashingGivesThePairwiseLoopsResults) {
         for (const S separator : {S::OnePerLine, S::Semicolon, S::Comma}) {
             for (const bool deleteDoubles : {false, true}) {
                 lists.folder.write("act - Extracted.txt", actionBytes);
-                const auto result =
-                    round % 2 == 0
-                        ? reformatActionList(lists.action, optionsWith(separator, deleteDoubles), quiet)
-                        : purgeReferenced(lists.action, lists.reference,
-                                          optionsWith(separator, deleteDoubles), quiet);
+                const ListOperationOptions options = optionsWith(separator, deleteDoubles);
+                const auto result = round % 3 == 0 ? reformatActionList(lists.action, options, quiet)
+                                    : round % 3 == 1
+                                        ? purgeReferenced(lists.action, lists.reference, options, quiet)
+                                        : mergeLists(lists.action, lists.reference, options, quiet);
                 const ListContents saved = parseList(test::readFile(lists.action));
                 EXPECT_EQ(entriesOf(result.reloaded), entriesOf(saved));
                 EXPECT_EQ(result.reloaded.separator(), saved.separator());

@@ -1,5 +1,6 @@
 #include "engine/common/file_io.h"
 
+#include "engine/common/growing_buffer.h"
 #include "engine/common/temporary_names.h"
 
 #include <algorithm>
@@ -231,6 +232,8 @@ std::optional<FileError> readWholeFile(const std::string& path, std::string& buf
         return errorFor(path, EFBIG);
     }
     buffer.clear();
+    buffer.reserve(static_cast<std::size_t>(file.size()));
+    adviseHugePages(buffer.data(), buffer.capacity());
     buffer.resize(static_cast<std::size_t>(file.size()));
     std::size_t filled = 0;
     while (true) {

@@ -51,6 +51,15 @@ void* mapHugePages(std::size_t bytes) {
     return block;
 }
 
+void adviseHugePages(void* data, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    const std::uintptr_t last = (start + bytes) / kHugePageSize * kHugePageSize;
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
 void unmapHugePages(void* block, std::size_t bytes) {
     ::munmap(block, bytes);
 }

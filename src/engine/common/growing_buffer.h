@@ -12,6 +12,10 @@ inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 // boundary and asks for huge pages; nullptr when the system has none. Released by unmapHugePages.
 void* mapHugePages(std::size_t bytes);
 void unmapHugePages(void* block, std::size_t bytes);
+// Asks for huge pages over the whole huge pages inside [data, data + bytes), for a big block from the
+// heap (a std::string or std::vector reserved to its full size) before it is first written. Blocks
+// too small to hold one are left as they are.
+void adviseHugePages(void* data, std::size_t bytes);
 
 // Raw growable storage for the engine's big tables of bytes and spans, reused across jobs. Small
 // blocks come from the heap; from kHugePageSize on, from mapHugePages: the first write to a fresh 4 KiB

@@ -28,8 +28,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
 
-// The nominal length of the parts a big file is cut into: each fits one block of a reader.
-constexpr std::uint64_t kPartLength = SourceReader::kBlockSize / 2;
+// The nominal length of the parts a big file is cut into: small enough that a part is still in the
+// cache when it is scanned right after its read, and far within one block of a reader.
+constexpr std::uint64_t kPartLength = std::uint64_t{1} << 20;
 // How far past its nominal place a cut is looked for.
 constexpr std::uint64_t kCutSearch = std::uint64_t{1} << 20;
 

@@ -1,5 +1,7 @@
 #include "engine/lists/entry_table.h"
 
+#include "engine/common/growing_buffer.h"
+
 namespace orvane {
 
 void EntryTable::append(ListContents list) {
@@ -33,10 +35,26 @@ std::string EntryTable::format(ListSeparator separator) const {
     return std::move(formatter).finish();
 }
 
-bool EntryTable::reloadsAsKept(ListSeparator separator) const {
-    if (m_lists.size() != 1) {
-        return false;
+ListContents EntryTable::formatKept(ListSeparator separator) const {
+    std::size_t bytes = 2;
+    for (const ListContents& list : m_lists) {
+        bytes += list.bytes().size() + 2 * list.size();
     }
+    ListFormatter formatter(separator, bytes);
+    std::vector<ListContents::Span> spans;
+    spans.reserve(m_size);
+    adviseHugePages(spans.data(), spans.capacity() * sizeof(ListContents::Span));
+    for (std::size_t index = 0; index < m_size; ++index) {
+        if (!isRemoved(index)) {
+            const std::string_view text = entry(index);
+            spans.push_back({formatter.bytes().size(), static_cast<std::uint32_t>(text.size())});
+            formatter.add(text);
+        }
+    }
+    return ListContents::fromParts(std::move(formatter).finish(), std::move(spans), separator);
+}
+
+bool EntryTable::reloadsAsKept(ListSeparator separator) const {
     std::size_t kept = 0;
     const char mark = separatorChar(separator);
     for (std::size_t index = 0; index < m_size; ++index) {

@@ -20,6 +20,7 @@ public:
     void append(ListContents list);
 
     std::size_t size() const { return m_size; }
+    std::size_t listCount() const { return m_lists.size(); }
     std::string_view entry(std::size_t index) const { // 0-based
         if (index < m_firstSize) {
             return m_lists.front().entry(index);
@@ -34,10 +35,13 @@ public:
     // The bytes of a list file holding every entry that is not removed, in table order.
     std::string format(ListSeparator separator) const;
 
-    // True when the saved file, in `separator`'s layout, loads back as exactly the entries kept:
-    // one list; one per line with two entries or more kept (one line alone would be split at its
-    // separators); a separated line where no entry kept holds ';' or ','.
+    // True when the saved file, in `separator`'s layout, loads back as exactly the entries kept: one
+    // per line with two entries or more kept (one line alone would be split at its separators); a
+    // separated line where no entry kept holds ';' or ','.
     bool reloadsAsKept(ListSeparator separator) const;
+    // The list the saved file loads back as, when it reloadsAsKept(): its bytes (those of format())
+    // with the place of every entry kept noted as it is written.
+    ListContents formatKept(ListSeparator separator) const;
     // Writes the file in pieces of about `chunk` bytes (the same bytes as format()).
     template <typename Write>
     bool writeFormatted(ListSeparator separator, std::size_t chunk, Write write) const {
@@ -56,8 +60,8 @@ public:
         }
         return write(std::move(formatter).finish());
     }
-    // The one list with only the entries kept, as the saved file loads back (see reloadsAsKept). The
-    // table is left empty.
+    // A table of one list: that list with only the entries kept, as the saved file loads back (see
+    // reloadsAsKept), over its own bytes. The table is left empty.
     ListContents takeKept(ListSeparator separator);
 
 private:

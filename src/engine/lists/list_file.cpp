@@ -1,5 +1,6 @@
 #include "engine/lists/list_file.h"
 
+#include "engine/common/growing_buffer.h"
 #include "engine/common/number_text.h"
 
 #include <algorithm>
@@ -84,6 +85,7 @@ public:
         std::vector<ListContents::Span>& lines = list.m_entries;
         lines.clear();
         lines.reserve(std::min(m_capacity, m_expected) + 1);
+        adviseHugePages(lines.data(), lines.capacity() * sizeof(ListContents::Span));
         std::uint64_t nextReport = kHookStride;
         std::size_t start = 0;
         std::size_t pos = 0;
@@ -249,6 +251,7 @@ LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const St
 
 ListFormatter::ListFormatter(ListSeparator separator, std::size_t expectedBytes) : m_separator(separator) {
     m_bytes.reserve(expectedBytes);
+    adviseHugePages(m_bytes.data(), m_bytes.capacity());
 }
 
 void ListFormatter::add(std::string_view entry) {

@@ -62,6 +62,16 @@ public:
         m_separator = separator;
     }
 
+    // For the operations: a list whose entries are known as it is built (the bytes of a saved file and
+    // where each entry lies in them), so that it need not be parsed again.
+    static ListContents fromParts(std::string bytes, std::vector<Span> entries, ListSeparator separator) {
+        ListContents list;
+        list.m_bytes = std::move(bytes);
+        list.m_entries = std::move(entries);
+        list.m_separator = separator;
+        return list;
+    }
+
     // The longest entry a list holds (its length is kept in 32 bits).
     static constexpr std::uint64_t kLongestEntry = UINT32_MAX;
 

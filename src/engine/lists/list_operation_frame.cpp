@@ -189,16 +189,20 @@ bool ListOperationFrame::purgeDoubles(EntryTable& table) {
 }
 
 ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
-    // When the saved file loads back as exactly the entries kept, it is written from the table in
-    // pieces and the list loaded back is the table's own, without building the file's bytes or
-    // parsing them again. Otherwise the new file is built and read back before anything is
-    // written, so that a list that would not load back (more entries than an operation holds) is
-    // refused with every file left as it was.
-    const bool inPlace = table.reloadsAsKept(m_options.separator);
-    std::string bytes;
+    // When the saved file loads back as exactly the entries kept, the list loaded back is known
+    // without parsing the file again: a table of one list is written from the table in pieces and
+    // keeps its own bytes; a merged table is written from the bytes built with the place of each
+    // entry noted. Otherwise the new file is built and read back before anything is written, so that
+    // a list that would not load back (more entries than an operation holds) is refused with every
+    // file left as it was.
+    const bool reloadsAsKept = table.reloadsAsKept(m_options.separator);
+    const bool inPlace = reloadsAsKept && table.listCount() == 1;
     ListContents saved;
-    if (!inPlace) {
-        bytes = table.format(m_options.separator);
+    if (reloadsAsKept && !inPlace) {
+        saved = table.formatKept(m_options.separator);
+        table = EntryTable{};
+    } else if (!reloadsAsKept) {
+        std::string bytes = table.format(m_options.separator);
         table = EntryTable{};
         saved = parseList(std::move(bytes));
         if (saved.size() > kOperationTableCapacity) {

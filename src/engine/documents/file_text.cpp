@@ -1,21 +1,23 @@
 #include "engine/documents/file_text.h"
 
-#include "engine/documents/archive_reader.h"
 #include "engine/documents/content_kind.h"
+#include "engine/documents/document_formats.h"
 #include "engine/documents/expansion_guard.h"
 #include "engine/documents/office_document.h"
-#include "engine/documents/pdf_text.h"
 #include "engine/documents/text_decoder.h"
 #include "engine/documents/xml_text.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace orvane {
 
 // Buffers reused from file to file: one for the members of the containers at each nesting depth, one
-// each for the text of an office part and of a PDF page, and the decoder's.
+// each for the text of an office part and of a PDF page, and the decoder's; and, when documents are
+// read, the module that reads archives and PDF.
 struct FileTextReader::State {
+    std::optional<DocumentFormatsModule> module;
     std::array<std::string, kMaxNestingDepth> memberBytes;
     std::string partText;
     std::string pageText;
@@ -55,6 +57,9 @@ public:
     // containers. False when reading ends here: stopped or failed, as said in the result.
     bool item(std::string_view name, std::string_view bytes, int depth) {
         const ContentKind kind = m_options.documents ? sniffContent(bytes) : ContentKind::Text;
+        if ((kind == ContentKind::Pdf || isArchiveKind(kind)) && formats() == nullptr) {
+            return fail(name, m_state.module->failure());
+        }
         if (kind == ContentKind::Pdf) {
             return pdf(name, bytes);
         }
@@ -75,6 +80,8 @@ public:
     }
 
 private:
+    const DocumentFormats* formats() const { return m_state.module->formats(); }
+
     bool emit(std::string_view name, std::string_view text) {
         if (m_options.decode) {
             text = m_state.decoder.decode(text);
@@ -98,18 +105,18 @@ private:
     template <typename OnMember>
     bool forEachMember(std::string_view name, std::string_view bytes, ContentKind kind, int depth,
                        OnMember onMember) {
-        ArchiveReader reader(bytes, kind);
+        const std::unique_ptr<ArchiveReader> reader = formats()->openArchive(bytes, kind);
         std::string& data = m_state.memberBytes[static_cast<std::size_t>(depth)];
         while (true) {
-            switch (reader.next()) {
+            switch (reader->next()) {
             case ArchiveReader::Step::End:
                 return true;
             case ArchiveReader::Step::Failed:
-                return fail(name, reader.reason());
+                return fail(name, reader->reason());
             case ArchiveReader::Step::Member:
                 break;
             }
-            if (!onMember(reader, data)) {
+            if (!onMember(*reader, data)) {
                 return false;
             }
         }
@@ -167,20 +174,20 @@ private:
         names.clear();
         bool encryptedManifest = false;
         {
-            ArchiveReader reader(bytes, ContentKind::Zip);
+            const std::unique_ptr<ArchiveReader> reader = formats()->openArchive(bytes, ContentKind::Zip);
             ArchiveReader::Step step;
-            while ((step = reader.next()) == ArchiveReader::Step::Member) {
-                names.emplace_back(reader.name());
+            while ((step = reader->next()) == ArchiveReader::Step::Member) {
+                names.emplace_back(reader->name());
                 // A password-protected OpenDocument says so in its manifest (its parts are ciphered).
-                if (reader.name() == "META-INF/manifest.xml") {
-                    if (!reader.read(m_state.partText, m_state.guard)) {
-                        return fail(name, reader.reason());
+                if (reader->name() == "META-INF/manifest.xml") {
+                    if (!reader->read(m_state.partText, m_state.guard)) {
+                        return fail(name, reader->reason());
                     }
                     encryptedManifest = isEncryptedOpenDocumentManifest(m_state.partText);
                 }
             }
             if (step == ArchiveReader::Step::Failed) {
-                return fail(name, reader.reason());
+                return fail(name, reader->reason());
             }
         }
         const OfficeFormat format = officeFormatOf(names);
@@ -206,7 +213,7 @@ private:
 
     bool pdf(std::string_view name, std::string_view bytes) {
         std::string reason;
-        const PdfReadStatus status = readPdfPages(
+        const PdfReadStatus status = formats()->readPdfPages(
             bytes, m_state.pageText, [this, name](std::string_view page) { return emit(name, page); },
             reason);
         if (status == PdfReadStatus::Failed) {
@@ -223,8 +230,11 @@ private:
 
 } // namespace
 
-FileTextReader::FileTextReader(TextOptions options)
-    : m_options(options), m_state(std::make_unique<State>()) {}
+FileTextReader::FileTextReader(TextOptions options) : m_options(options), m_state(std::make_unique<State>()) {
+    if (m_options.documents) {
+        m_state->module.emplace();
+    }
+}
 
 FileTextReader::~FileTextReader() = default;
 

@@ -1,4 +1,4 @@
-#include "engine/documents/pdf_text.h"
+#include "document_formats/poppler_pages.h"
 
 #include "engine/documents/cp1252_encoder.h"
 
@@ -23,8 +23,9 @@ void silencePoppler() {
 
 } // namespace
 
-PdfReadStatus readPdfPages(std::string_view bytes, std::string& pageText,
-                           const std::function<bool(std::string_view)>& onPage, std::string& reason) {
+PdfReadStatus readPdfPagesWithPoppler(std::string_view bytes, std::string& pageText,
+                                      const std::function<bool(std::string_view)>& onPage,
+                                      std::string& reason) {
     silencePoppler();
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         reason = "PDF document too large to read";

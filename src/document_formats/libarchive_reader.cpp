@@ -1,11 +1,11 @@
-#include "engine/documents/archive_reader.h"
+#include "document_formats/libarchive_reader.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
 namespace orvane {
 
-ArchiveReader::ArchiveReader(std::string_view bytes, ContentKind kind)
+LibarchiveReader::LibarchiveReader(std::string_view bytes, ContentKind kind)
     : m_archive(archive_read_new()), m_kind(kind), m_stream(isCompressedStreamKind(kind)) {
     archive_read_support_filter_all(m_archive);
     archive_read_support_format_all(m_archive);
@@ -18,11 +18,11 @@ ArchiveReader::ArchiveReader(std::string_view bytes, ContentKind kind)
     }
 }
 
-ArchiveReader::~ArchiveReader() {
+LibarchiveReader::~LibarchiveReader() {
     archive_read_free(m_archive);
 }
 
-void ArchiveReader::fail(std::string_view what) {
+void LibarchiveReader::fail(std::string_view what) {
     if (!m_reason.empty()) {
         return;
     }
@@ -34,7 +34,7 @@ void ArchiveReader::fail(std::string_view what) {
     }
 }
 
-ArchiveReader::Step ArchiveReader::next() {
+ArchiveReader::Step LibarchiveReader::next() {
     if (!m_reason.empty()) {
         return Step::Failed;
     }
@@ -58,11 +58,11 @@ ArchiveReader::Step ArchiveReader::next() {
     }
 }
 
-bool ArchiveReader::encrypted() const {
+bool LibarchiveReader::encrypted() const {
     return m_entry != nullptr && archive_entry_is_encrypted(m_entry);
 }
 
-ArchiveReader::Block ArchiveReader::readBlock(std::string_view& block, ExpansionGuard& guard) {
+ArchiveReader::Block LibarchiveReader::readBlock(std::string_view& block, ExpansionGuard& guard) {
     if (encrypted()) {
         m_reason = "encrypted " + std::string(contentKindName(m_kind)) + " archive";
         return Block::Failed;
@@ -85,7 +85,7 @@ ArchiveReader::Block ArchiveReader::readBlock(std::string_view& block, Expansion
     return Block::Data;
 }
 
-bool ArchiveReader::read(std::string& out, ExpansionGuard& guard) {
+bool LibarchiveReader::read(std::string& out, ExpansionGuard& guard) {
     out.clear();
     while (true) {
         std::string_view block;

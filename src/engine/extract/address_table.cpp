@@ -2,13 +2,45 @@
 
 #include "engine/common/codepage.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace orvane {
+
+namespace {
+
+// Lower-cases eight bytes that are all ASCII at once: every byte from "A" to "Z" gains 0x20. (Each
+// byte is below 0x80, so the sums below carry into no neighbour.)
+inline std::uint64_t lowerAscii(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t atLeastA = word + kOnes * (0x80 - 'A');
+    const std::uint64_t pastZ = word + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = atLeastA & ~pastZ & (kOnes * 0x80);
+    return word | (upper >> 2);
+}
+
+} // namespace
 
 void AddressTable::appendLowered(std::string_view text) {
     const std::size_t offset = m_arena.size();
     char* out = m_arena.extend(text.size());
-    for (const char c : text) {
-        *out++ = lowerCp1252(c);
+    // Addresses are ASCII: eight bytes at a time while they are, a table lookup per byte otherwise.
+    const char* in = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; left -= 8, in += 8, out += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in, 8);
+        if ((word & 0x8080808080808080ULL) == 0) {
+            word = lowerAscii(word);
+            std::memcpy(out, &word, 8);
+        } else {
+            for (std::size_t k = 0; k < 8; ++k) {
+                out[k] = lowerCp1252(in[k]);
+            }
+        }
+    }
+    for (std::size_t k = 0; k < left; ++k) {
+        out[k] = lowerCp1252(in[k]);
     }
     m_entries.push_back(Span{offset, text.size()});
     if (m_tracking) {

@@ -31,6 +31,10 @@ constexpr std::chrono::milliseconds kPollInterval{20};
 // The nominal length of the parts a big file is cut into: small enough that a part is still in the
 // cache when it is scanned right after its read, and far within one block of a reader.
 constexpr std::uint64_t kPartLength = std::uint64_t{1} << 20;
+// Sources per worker that may wait, scanned, for the calling thread: files differ in size, so that a
+// big one holds up no other; parts are all alike, and each one's table is memory touched anew.
+constexpr std::size_t kFilesAhead = 8;
+constexpr std::size_t kPartsAhead = 4;
 // How far past its nominal place a cut is looked for.
 constexpr std::uint64_t kCutSearch = std::uint64_t{1} << 20;
 
@@ -51,8 +55,9 @@ using ScanUnit = std::function<SourceScan(SourceReader& reader, std::size_t inde
 // Workers claim sources in order, at most `window` ahead of the one the calling thread takes next.
 class ScanPool {
 public:
-    ScanPool(ExtractionJob& job, std::size_t workers, std::size_t units, ScanUnit scanUnit)
-        : m_job(job), m_units(units), m_scanUnit(std::move(scanUnit)), m_window(workers * 16) {
+    // `ahead`: how many sources per worker may wait, scanned, for the calling thread.
+    ScanPool(ExtractionJob& job, std::size_t workers, std::size_t ahead, std::size_t units, ScanUnit scanUnit)
+        : m_job(job), m_units(units), m_scanUnit(std::move(scanUnit)), m_window(workers * ahead) {
         for (std::size_t k = 0; k < m_window; ++k) {
             m_slots.push_back(std::make_unique<UnitWork>(job.request.addressCapacity));
             if (job.request.collectSources) {
@@ -81,6 +86,7 @@ public:
     UnitWork* await(std::size_t index, std::uint64_t done) {
         UnitWork& work = *m_slots[index % m_window];
         std::unique_lock lock(m_mutex);
+        m_awaited = index;
         while (!m_ready.wait_for(lock, kPollInterval, [&] { return work.done; })) {
             lock.unlock();
             if (!m_job.observer.onStep(done)) {
@@ -88,6 +94,7 @@ public:
             }
             lock.lock();
         }
+        m_awaited = kNone;
         return &work;
     }
     // Source `index` is taken: its slot is free for a later one.
@@ -134,11 +141,16 @@ private:
                 work.scan.error =
                     FileError{m_job.singleFile() ? m_job.singleName : m_job.files.names[index], error.what()};
             }
+            bool awaited = false;
             {
                 std::lock_guard lock(m_mutex);
                 work.done = true;
+                awaited = index == m_awaited;
             }
-            m_ready.notify_one();
+            // Only the source the calling thread waits for wakes it: the others it takes as they are.
+            if (awaited) {
+                m_ready.notify_one();
+            }
         }
     }
 
@@ -151,8 +163,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_room;
+    static constexpr std::size_t kNone = ~std::size_t{0};
     std::size_t m_next = 0;
     std::size_t m_taken = 0;
+    std::size_t m_awaited = kNone; // the source the calling thread waits for
     bool m_stop = false;
     std::atomic<bool> m_stopScans{false};
 };
@@ -237,7 +251,7 @@ std::vector<std::uint64_t> findCuts(int fd, std::uint64_t size) {
 
 bool scanFilesOnPool(ExtractionJob& job, std::size_t workers) {
     startKeptList(job);
-    ScanPool pool(job, workers, job.files.names.size(),
+    ScanPool pool(job, workers, kFilesAhead, job.files.names.size(),
                   [&job](SourceReader& reader, std::size_t index, UnitWork& work, const SourceHooks& hooks) {
                       return reader.scanFile(job.prefix + job.files.names[index], work.table, hooks);
                   });
@@ -281,7 +295,7 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
     startKeptList(job);
     const std::vector<std::uint64_t> cuts = findCuts(fd, size);
     const std::size_t parts = cuts.size() - 1;
-    ScanPool pool(job, std::min(workers, parts), parts,
+    ScanPool pool(job, std::min(workers, parts), kPartsAhead, parts,
                   [&](SourceReader& reader, std::size_t k, UnitWork& work, const SourceHooks& hooks) {
                       return reader.scanPart(fd, job.singleName, cuts[k], cuts[k + 1], k + 1 == parts,
                                              work.table, hooks.onStep);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -275,6 +276,45 @@ TEST(ListOperations, CancelChangesNoFile) {
         EXPECT_EQ(test::readFile(lists.backup()), "older\r\n");
         EXPECT_EQ(observer.stageOrder().back(), c.stage);
     }
+}
+
+// A big purge looks up the second half of the action list on a thread of its own: the marks are
+// those of one pass, the steps still rise to the count, and a cancel still changes nothing.
+TEST(ListOperations, ABigPurgeMarksWhatOnePassMarks) {
+    std::string action;
+    std::string reference;
+    std::string expected;
+    constexpr int kCount = 200'000;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string entry = (i % 7 == 0 ? "E" : "e") + std::to_string(i) + "@x.com";
+        action += entry + "\r\n";
+        if (i % 3 == 0 || i % 1000 == 999) {
+            reference += "E" + std::to_string(i) + "@X.COM\r\n";
+        } else {
+            expected += "e" + std::to_string(i) + "@x.com\r\n";
+        }
+    }
+    reference += "nobody@x.com\r\n";
+    {
+        Lists lists(action, reference);
+        test::RecordingObserver observer;
+        const auto result =
+            purgeReferenced(lists.action, lists.reference, optionsWith(S::OnePerLine), observer);
+        ASSERT_EQ(result.outcome, Outcome::Done) << result.message;
+        EXPECT_TRUE(test::readFile(lists.action) == expected);
+        const auto* marking = observer.find(Stage::PurgingDoubles);
+        ASSERT_NE(marking, nullptr);
+        ASSERT_FALSE(marking->steps.empty());
+        EXPECT_TRUE(std::is_sorted(marking->steps.begin(), marking->steps.end()));
+        EXPECT_EQ(marking->steps.back(), static_cast<std::uint64_t>(kCount));
+    }
+    Lists lists(action, reference);
+    test::RecordingObserver cancelling;
+    cancelling.cancelIn = Stage::PurgingDoubles;
+    const auto cancelled =
+        purgeReferenced(lists.action, lists.reference, optionsWith(S::OnePerLine), cancelling);
+    EXPECT_EQ(cancelled.outcome, Outcome::Cancelled);
+    EXPECT_TRUE(test::readFile(lists.action) == action);
 }
 
 TEST(ListOperations, FileFailuresNameThePathAndChangeNothing) {

@@ -266,6 +266,7 @@ TEST_F(ExtractionReadingTest, BigFilesFindWhatOnePassFinds) {
     for (std::size_t i = 0; i < whole.size(); ++i) {
         expected += std::string(whole.entry(i)) + "\r\n";
     }
+    const std::size_t candidates = whole.size();
     text.clear();
     text.shrink_to_fit();
 
@@ -280,6 +281,23 @@ TEST_F(ExtractionReadingTest, BigFilesFindWhatOnePassFinds) {
     ExtractionRequest request = single(path);
     request.deleteDoubles = false;
     EXPECT_EQ(listOf(request), expected);
+    request.deleteDoubles = true; // the parts' entries hashed and kept as they come
+    EXPECT_EQ(listOf(request), expected);
+
+    // The capacity is met where one pass meets it, and a cancel between parts ends the job.
+    request.addressCapacity = candidates;
+    EXPECT_EQ(extractAddresses(request, m_observer).status, ExtractionStatus::Written);
+    request.addressCapacity = candidates - 1;
+    EXPECT_EQ(extractAddresses(request, m_observer).status, ExtractionStatus::TooManyAddresses);
+    struct CancelPastMiddle final : ExtractionObserver {
+        std::uint64_t size = 0;
+        bool askReplace(const std::string&) override { return true; }
+        bool askProceed(ExtractionMode, std::size_t) override { return true; }
+        bool onStep(std::uint64_t done) override { return done < size / 2; }
+    } cancelling;
+    cancelling.size = size;
+    request.addressCapacity = AddressTable::kDefaultCapacity;
+    EXPECT_EQ(extractAddresses(request, cancelling).status, ExtractionStatus::Cancelled);
 }
 
 } // namespace

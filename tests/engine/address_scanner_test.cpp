@@ -78,6 +78,52 @@ TEST(AddressScanner, TakesPlusAddressesWhole) {
     }
 }
 
+// The walks pass many characters at a time: runs of every length around those steps, starting and
+// ending at every distance from the ends of the text, beside bytes just outside the address
+// characters ("@" "[" "`" "{" "/" ":" and bytes from 0x80 on), give the candidates of the rules.
+TEST(AddressScanner, WalksOfEveryLengthStopAtTheFirstOtherCharacter) {
+    const std::string letters = "aZ9_.-Qz0x";
+    const std::string others = "[`{/:\x80\xC1\xFF ";
+    for (std::size_t left = 0; left <= 35; ++left) {
+        for (std::size_t right = 0; right <= 35; ++right) {
+            for (const std::size_t pad :
+                 {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17}}) {
+                const char before = others[(left + right) % others.size()];
+                const char after = others[(left * 3 + right) % others.size()];
+                std::string leftRun;
+                std::string rightRun;
+                for (std::size_t k = 0; k < left; ++k) {
+                    leftRun += letters[(k + right) % letters.size()];
+                }
+                for (std::size_t k = 0; k < right; ++k) {
+                    rightRun += letters[(k + left) % letters.size()];
+                }
+                const std::string text =
+                    std::string(pad, ' ') + before + leftRun + "@" + rightRun + after + std::string(pad, ' ');
+                std::vector<std::string> expected;
+                if (left >= 1 && right >= 1 && left + 1 + right >= 5 && rightRun[0] != '.') {
+                    std::string candidate = leftRun + "@" + rightRun;
+                    std::transform(candidate.begin(), candidate.end(), candidate.begin(), [](char c) {
+                        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+                    });
+                    expected.push_back(candidate);
+                }
+                ASSERT_EQ(scan(text), expected) << "left " << left << ", right " << right << ", pad " << pad;
+                // Without the padding and the outer characters: the runs reach the ends of the text.
+                const std::string bare = leftRun + "@" + rightRun;
+                ASSERT_EQ(scan(bare), expected) << "bare: left " << left << ", right " << right;
+            }
+        }
+    }
+    // "+" inside long left runs: taken, never first, and ending the walk when it touches the "@".
+    const std::string a20(20, 'a');
+    const std::string b20(20, 'b');
+    EXPECT_EQ(scan("x " + a20 + "+" + b20 + "@host.com"),
+              std::vector<std::string>{a20 + "+" + b20 + "@host.com"});
+    EXPECT_EQ(scan("x +++" + a20 + "@h.com"), std::vector<std::string>{a20 + "@h.com"});
+    EXPECT_EQ(scan(a20 + b20 + "+@host.com"), std::vector<std::string>{});
+}
+
 TEST(AddressScanner, DropsCandidatesThatFollowAHeaderMarker) {
     const std::vector<std::string> longMarkers = {
         "Message-ID: <", "Message-id: <", "Message ID: <", "Message id: <", "Message Id: <", "Message-Id: <",

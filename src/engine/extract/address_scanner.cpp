@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvane {
 
@@ -92,6 +95,30 @@ bool isTrimCharacter(char c) {
 
 namespace {
 
+#if defined(__SSE2__)
+constexpr std::size_t kLanes = 16;
+
+// Bit k is set when byte k of the 16 at `p` is an address character (with `plus`, also when it is
+// "+"), so that a walk passes 16 characters with a few instructions and one branch.
+inline unsigned addressMask(const char* p, bool plus) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Setting 0x20 folds "A" to "Z" onto "a" to "z" and moves no other byte into that range (bytes
+    // from 0x80 on compare as negative and stay out of every range).
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    __m128i mark = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))),
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+    if (plus) {
+        mark = _mm_or_si128(mark, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), mark)));
+}
+#endif
+
 // The first character of the candidate of the "@" at `at`. Every "@" is itself a delimiter, so the
 // walks of neighbouring "@"s never overlap more than the characters between them: the scan stays
 // linear in the text. A "+" directly left of the "@" ends the left walk at once; elsewhere it is
@@ -99,7 +126,21 @@ namespace {
 inline std::size_t leftEnd(const char* data, std::size_t at) {
     std::size_t first = at;
     if (first > 0 && data[first - 1] != '+') {
-        while (first > 0 && isLeftCharacter(data[first - 1])) {
+        bool walked = false;
+#if defined(__SSE2__)
+        // 16 characters at a time while they lie within the text.
+        while (!walked && first >= kLanes) {
+            const unsigned others = ~addressMask(data + first - kLanes, true) & 0xFFFFu;
+            if (others != 0) {
+                // Just after the last character that is not taken.
+                first = first - kLanes + static_cast<std::size_t>(31 - __builtin_clz(others)) + 1;
+                walked = true;
+            } else {
+                first -= kLanes;
+            }
+        }
+#endif
+        while (!walked && first > 0 && isLeftCharacter(data[first - 1])) {
             --first;
         }
         while (data[first] == '+') {
@@ -107,6 +148,24 @@ inline std::size_t leftEnd(const char* data, std::size_t at) {
         }
     }
     return first;
+}
+
+// One past the last address character from `from` on (`size` when the text ends first).
+inline std::size_t rightEnd(const char* data, std::size_t from, std::size_t size) {
+    std::size_t end = from;
+#if defined(__SSE2__)
+    while (end + kLanes <= size) {
+        const unsigned others = ~addressMask(data + end, false) & 0xFFFFu;
+        if (others != 0) {
+            return end + static_cast<std::size_t>(__builtin_ctz(others));
+        }
+        end += kLanes;
+    }
+#endif
+    while (end < size && isAddressCharacter(data[end])) {
+        ++end;
+    }
+    return end;
 }
 
 // Examines the "@"s at positions [from, to) of `window.text`, in order, with the step hook called at
@@ -133,10 +192,7 @@ ScanResult scanAtSigns(const ScanWindow& window, std::size_t to, AddressTable& t
             from = at + 1;
 
             const std::size_t first = leftEnd(data, at);
-            std::size_t end = at + 1; // one past the last character
-            while (end < size && isAddressCharacter(data[end])) {
-                ++end;
-            }
+            const std::size_t end = rightEnd(data, at + 1, size); // one past the last character
             if (end == size && !window.endsSource) {
                 resumeAt = at;
                 return ScanResult::Completed;

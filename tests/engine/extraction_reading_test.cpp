@@ -244,6 +244,48 @@ TEST_F(ExtractionReadingTest, ManyFilesGiveTheOrderCapacityAndCancelOfOnePass) {
     EXPECT_EQ(cancelling.names.size(), 30u);
 }
 
+// A list of more than a megabyte is written while the files are scanned; until the job ends well,
+// the old list stays as it was and nothing else is named in the folder, and a list that cannot be
+// written is reported at the end.
+TEST_F(ExtractionReadingTest, AListWrittenWhileTheFilesAreScannedAppearsOnlyWhenWhole) {
+    std::string expected;
+    for (int file = 0; file < 8; ++file) {
+        std::string text;
+        for (int i = 0; i < 8000; ++i) {
+            const std::string address = "person" + std::to_string(file * 8000 + i) + "@example.com";
+            text += address + " " + address + "\n"; // each twice: the second is a double
+            expected += address + "\r\n";
+        }
+        m_folder.write("f" + std::to_string(file) + ".txt", text);
+    }
+    ASSERT_GT(expected.size(), std::size_t{1} << 20);
+    const std::string list = m_folder.write("Directory  - Extracted.txt", "old list\r\n");
+    const auto onlyListsAndSources = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "Directory  - Extracted.txt" || name.starts_with("f")) << name;
+        }
+    };
+
+    NamingObserver cancelling;
+    cancelling.cancelAtFile = 7;
+    EXPECT_EQ(extractAddresses(directory(false), cancelling).status, ExtractionStatus::Cancelled);
+    EXPECT_EQ(readFile(list), "old list\r\n");
+    onlyListsAndSources();
+
+    EXPECT_EQ(listOf(directory(false)), expected);
+    onlyListsAndSources();
+
+    std::filesystem::remove(list);
+    std::filesystem::create_directory(list); // in the way of the list
+    const ExtractionOutcome blocked = extractAddresses(directory(false), m_observer);
+    EXPECT_EQ(blocked.status, ExtractionStatus::WriteFailed);
+    ASSERT_TRUE(blocked.error);
+    EXPECT_EQ(blocked.error->path, list);
+    EXPECT_TRUE(std::filesystem::is_directory(list));
+    onlyListsAndSources();
+}
+
 // A file too big to hold whole is streamed in blocks, or cut into parts on several cores; addresses
 // across a block boundary or a cut are found once, as in one pass.
 TEST_F(ExtractionReadingTest, BigFilesFindWhatOnePassFinds) {

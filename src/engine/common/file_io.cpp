@@ -278,6 +278,7 @@ std::optional<FileError> AtomicFileWriter::fail(int error) {
 
 std::optional<FileError> AtomicFileWriter::open(const std::string& path, const WriteOptions& options) {
     abandon();
+    m_written = 0;
     m_path = path;
     m_options = options;
     if (auto error = followLinks(path, m_target)) {
@@ -331,6 +332,13 @@ std::optional<FileError> AtomicFileWriter::write(std::string_view bytes) {
     if (!writeAll(m_fd, bytes)) {
         return fail(errno);
     }
+    // A file flushed at the commit starts going to disk now, so that the flush then waits for little
+    // more than the last bytes.
+    if (m_options.syncToDisk && !bytes.empty()) {
+        ::sync_file_range(m_fd, static_cast<off_t>(m_written), static_cast<off_t>(bytes.size()),
+                          SYNC_FILE_RANGE_WRITE);
+    }
+    m_written += bytes.size();
     return std::nullopt;
 }
 
@@ -372,6 +380,7 @@ std::optional<FileError> AtomicFileWriter::copyFrom(InputFile& input, std::uint6
             return FileError{input.m_path, std::string(kChangedSizeReason)};
         }
         length -= static_cast<std::uint64_t>(copied);
+        m_written += static_cast<std::uint64_t>(copied);
     }
     return std::nullopt;
 }

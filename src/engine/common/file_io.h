@@ -114,6 +114,7 @@ private:
     std::optional<PendingTemporaryName> m_pending;
     WriteOptions m_options;
     int m_fd = -1;
+    std::uint64_t m_written = 0; // bytes written by write()
     bool m_unnamed = false;
     bool m_replaces = false;
 };

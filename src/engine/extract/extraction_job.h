@@ -35,6 +35,13 @@ struct ExtractionJob {
     bool filteredOnPool = false;
     // The list as the pool builds it while the sources come in (then the table stays empty).
     std::optional<KeptList> kept;
+    // The list file written while the sources come in, from the kept list (see startStreamedList).
+    struct StreamedList {
+        AtomicFileWriter writer;
+        std::size_t written = 0;
+        std::optional<FileError> error; // the first failure: nothing more is written
+    };
+    std::optional<StreamedList> streamed;
 
     // The entries found so far, removed ones included (what the address capacity counts).
     std::size_t entriesTaken() const { return kept ? kept->offered() : table.size(); }
@@ -55,6 +62,13 @@ bool scanSources(ExtractionJob& job);
 bool filterAddresses(ExtractionJob& job);
 // The list written (or handed to the sink).
 bool saveList(ExtractionJob& job);
+
+// With a kept list and no sink: the list file is opened now and the kept bytes go to it as they
+// grow, so that at the end little is left to write and flush. Nothing is named before the end: a
+// job that stops leaves no trace, and an existing list is replaced only by the complete new one.
+void startStreamedList(ExtractionJob& job);
+// Writes the kept bytes that came since the last write, once they are at least `atLeast`.
+void streamKeptBytes(ExtractionJob& job, std::size_t atLeast);
 
 // Scanning, directory mode with more than one worker: files read and scanned on a pool.
 bool scanFilesOnPool(ExtractionJob& job, std::size_t workers);

@@ -171,6 +171,9 @@ private:
     std::atomic<bool> m_stopScans{false};
 };
 
+// Kept bytes written to the list file at a time while the sources come in.
+constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
+
 // The kept list, unless the sources of the addresses are collected: they need the whole table.
 void startKeptList(ExtractionJob& job) {
     if (!job.request.collectSources) {
@@ -188,6 +191,7 @@ bool takeEntries(ExtractionJob& job, const UnitWork& work, std::uint32_t originB
     }
     if (job.kept) {
         job.kept->take(work.table, work.hashes.data());
+        streamKeptBytes(job, kStreamBytes);
     } else {
         job.table.appendTable(work.table, originBase);
     }
@@ -251,6 +255,7 @@ std::vector<std::uint64_t> findCuts(int fd, std::uint64_t size) {
 
 bool scanFilesOnPool(ExtractionJob& job, std::size_t workers) {
     startKeptList(job);
+    startStreamedList(job);
     ScanPool pool(job, workers, kFilesAhead, job.files.names.size(),
                   [&job](SourceReader& reader, std::size_t index, UnitWork& work, const SourceHooks& hooks) {
                       return reader.scanFile(job.prefix + job.files.names[index], work.table, hooks);
@@ -293,6 +298,7 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
         return job.stop(ExtractionStatus::Cancelled);
     }
     startKeptList(job);
+    startStreamedList(job);
     const std::vector<std::uint64_t> cuts = findCuts(fd, size);
     const std::size_t parts = cuts.size() - 1;
     ScanPool pool(job, std::min(workers, parts), kPartsAhead, parts,
@@ -309,6 +315,8 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
             // A skipped file leaves nothing behind.
             job.table.clear();
             startKeptList(job);
+            job.streamed.reset();
+            startStreamedList(job);
             return settleSource(job, work->scan);
         }
         if (!takeEntries(job, *work, 0)) {

@@ -24,6 +24,26 @@ bool oldSplitExists(const std::string& outputPath) {
 
 } // namespace
 
+void startStreamedList(ExtractionJob& job) {
+    if (!job.kept || job.request.outputSink) {
+        return;
+    }
+    job.streamed.emplace();
+    job.streamed->error = job.streamed->writer.open(job.outcome.outputPath);
+}
+
+void streamKeptBytes(ExtractionJob& job, std::size_t atLeast) {
+    if (!job.streamed || job.streamed->error) {
+        return;
+    }
+    const std::string_view bytes = job.kept->bytes();
+    if (bytes.size() - job.streamed->written < atLeast) {
+        return;
+    }
+    job.streamed->error = job.streamed->writer.write(bytes.substr(job.streamed->written));
+    job.streamed->written = bytes.size();
+}
+
 bool saveList(ExtractionJob& job) {
     StageInfo stage;
     stage.stage = ExtractionStage::Saving;
@@ -52,8 +72,19 @@ bool saveList(ExtractionJob& job) {
     if (survivors == 0) {
         return job.stop(ExtractionStatus::NothingFound);
     }
-    std::optional<FileError> error =
-        job.request.outputSink ? job.request.outputSink(bytes) : writeListFile(job.outcome.outputPath, bytes);
+    std::optional<FileError> error;
+    if (job.request.outputSink) {
+        error = job.request.outputSink(bytes);
+    } else if (job.streamed) {
+        // The rest of the bytes, then the file takes its name.
+        ExtractionJob::StreamedList& streamed = *job.streamed;
+        error = streamed.error ? streamed.error : streamed.writer.write(bytes.substr(streamed.written));
+        if (!error) {
+            error = streamed.writer.commit();
+        }
+    } else {
+        error = writeListFile(job.outcome.outputPath, bytes);
+    }
     if (error) {
         job.outcome.error = std::move(error);
         job.outcome.sources.clear();

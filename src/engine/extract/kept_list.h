@@ -32,6 +32,8 @@ public:
     // Every entry of every table taken, removed ones included.
     std::size_t offered() const { return m_offered; }
     std::size_t kept() const { return m_kept; }
+    // The list's bytes so far (every entry kept, each with its separator).
+    std::string_view bytes() const { return std::string_view(m_bytes.data(), m_bytes.size()); }
     // The list's bytes, closed as ListFormatter::finish() closes them. Once only.
     std::string_view finish();
 

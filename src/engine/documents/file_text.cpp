@@ -14,8 +14,8 @@
 namespace orvane {
 
 // Buffers reused from file to file: one for the members of the containers at each nesting depth, one
-// each for the text of an office part and of a PDF page, and the decoder's; and, when documents are
-// read, the module that reads archives and PDF.
+// each for the text of an office part and of a PDF page, and the decoder's; and, once an archive or
+// a PDF is met, the module that reads them.
 struct FileTextReader::State {
     std::optional<DocumentFormatsModule> module;
     std::array<std::string, kMaxNestingDepth> memberBytes;
@@ -80,7 +80,14 @@ public:
     }
 
 private:
-    const DocumentFormats* formats() const { return m_state.module->formats(); }
+    // The module that reads archives and PDF, loaded when the first of them is met: a folder of
+    // plain files never loads its libraries.
+    const DocumentFormats* formats() {
+        if (!m_state.module) {
+            m_state.module.emplace();
+        }
+        return m_state.module->formats();
+    }
 
     bool emit(std::string_view name, std::string_view text) {
         if (m_options.decode) {
@@ -230,11 +237,8 @@ private:
 
 } // namespace
 
-FileTextReader::FileTextReader(TextOptions options) : m_options(options), m_state(std::make_unique<State>()) {
-    if (m_options.documents) {
-        m_state->module.emplace();
-    }
-}
+FileTextReader::FileTextReader(TextOptions options)
+    : m_options(options), m_state(std::make_unique<State>()) {}
 
 FileTextReader::~FileTextReader() = default;
 

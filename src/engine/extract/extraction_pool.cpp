@@ -83,18 +83,23 @@ public:
     ScanPool& operator=(const ScanPool&) = delete;
 
     // Waits for source `index` (0-based), polling the observer with `done`; nullptr when it cancelled.
+    // When it must wait, it waits for the next few sources together (at most kBatch, within the
+    // window), so that it sleeps and wakes once for them rather than once each.
     UnitWork* await(std::size_t index, std::uint64_t done) {
         UnitWork& work = *m_slots[index % m_window];
         std::unique_lock lock(m_mutex);
-        m_awaited = index;
-        while (!m_ready.wait_for(lock, kPollInterval, [&] { return work.done; })) {
-            lock.unlock();
-            if (!m_job.observer.onStep(done)) {
-                return nullptr;
+        if (!work.done) {
+            m_awaitFrom = index;
+            m_awaitTo = std::min({index + kBatch, m_units, index + m_window}) - 1;
+            while (!m_ready.wait_for(lock, kPollInterval, [&] { return allDone(); })) {
+                lock.unlock();
+                if (!m_job.observer.onStep(done)) {
+                    return nullptr;
+                }
+                lock.lock();
             }
-            lock.lock();
+            m_awaitTo = kNone;
         }
-        m_awaited = kNone;
         return &work;
     }
     // Source `index` is taken: its slot is free for a later one.
@@ -145,9 +150,9 @@ private:
             {
                 std::lock_guard lock(m_mutex);
                 work.done = true;
-                awaited = index == m_awaited;
+                awaited = m_awaitTo != kNone && index >= m_awaitFrom && index <= m_awaitTo && allDone();
             }
-            // Only the source the calling thread waits for wakes it: the others it takes as they are.
+            // Only the last of the sources the calling thread waits for wakes it.
             if (awaited) {
                 m_ready.notify_one();
             }
@@ -164,9 +169,23 @@ private:
     std::condition_variable m_ready;
     std::condition_variable m_room;
     static constexpr std::size_t kNone = ~std::size_t{0};
+    static constexpr std::size_t kBatch = 4;
+
+    // The sources the calling thread waits for are all read (with the lock held).
+    bool allDone() const {
+        for (std::size_t k = m_awaitFrom; k <= m_awaitTo; ++k) {
+            if (!m_slots[k % m_window]->done) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::size_t m_next = 0;
     std::size_t m_taken = 0;
-    std::size_t m_awaited = kNone; // the source the calling thread waits for
+    // The sources the calling thread waits for (m_awaitTo is kNone while it waits for none).
+    std::size_t m_awaitFrom = 0;
+    std::size_t m_awaitTo = kNone;
     bool m_stop = false;
     std::atomic<bool> m_stopScans{false};
 };

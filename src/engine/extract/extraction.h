@@ -29,7 +29,9 @@ namespace orvane {
 //
 // Directory mode reads and scans the files on a small pool of threads (one per core, at most 8) and
 // takes their results in file order, so the list and the events are those of one pass; while file i
-// is still being read, onStep(0) is called in its Preloading stage at least every 20 ms as a poll.
+// is still being read, onStep(0) is called in its Preloading stage at least every 20 ms as a poll. A
+// plain single file bigger than 64 MiB is cut into parts of about 1 MiB that the pool reads the same
+// way; its Scanning steps then come as the parts are taken, and as polls while one is awaited.
 // A document or archive that cannot be read (ReadingOptions::readDocuments) ends the job as
 // SourceUnreadable, its path then "file/member" when a member is broken. With skipUnreadable, any
 // source or subfolder that cannot be read is named in ExtractionOutcome::skipped instead.

@@ -4,7 +4,8 @@
 // finds, and it alone talks to the observer: the same stages and steps, and a poll of onStep at least
 // every kPollInterval while it waits, so that a cancel is seen at once. Unless the sources of the
 // addresses are collected, the results go straight into the job's kept list (the workers hash the
-// entries for it), and no table of every address found is built.
+// entries for it), no table of every address found is built, and the list file is written as the
+// kept list grows (see startStreamedList).
 
 #include "engine/extract/address_scanner.h"
 #include "engine/extract/domain_extensions.h"

@@ -206,8 +206,7 @@ void startKeptList(ExtractionJob& job) {
 bool takeEntries(ExtractionJob& job, const UnitWork& work, std::uint32_t originBase) {
     if (work.scan.status == SourceStatus::TableFull ||
         work.table.size() > job.table.capacity() - job.entriesTaken()) {
-        job.outcome.limit = job.request.addressCapacity;
-        return job.stop(ExtractionStatus::TooManyAddresses);
+        return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}});
     }
     if (job.kept) {
         job.kept->take(work.table, work.hashes.data());
@@ -228,7 +227,7 @@ bool takeFile(ExtractionJob& job, const UnitWork& work, std::size_t index, std::
     stage.total = std::max<std::uint64_t>(work.scan.length, 1);
     job.observer.onStage(stage);
     if (work.scan.status == SourceStatus::TableFull) {
-        return takeEntries(job, work, 0);
+        return settleSource(job, work.scan);
     }
     if (!replaySteps(job.observer, work.scan.length)) {
         return job.stop(ExtractionStatus::Cancelled);

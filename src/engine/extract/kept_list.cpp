@@ -4,9 +4,7 @@ namespace orvane {
 
 namespace {
 
-// The set and the bytes start at one huge page each: growing through the small sizes on small pages
-// would cost a fault per 4 KiB, each dearer than the copy it saves.
-constexpr unsigned kFirstBits = 18; // 2 MiB of slots
+constexpr unsigned kFirstBits = 10;
 // A slot: the top 24 bits of the hash, then the kept text's offset in the bytes plus one (0: free).
 constexpr unsigned kTagShift = 40;
 constexpr unsigned kTagBits = 64 - kTagShift;
@@ -22,7 +20,6 @@ KeptList::KeptList(ListSeparator separator, bool deleteDoubles)
     : m_separator(separator),
       m_terminator(separator == ListSeparator::OnePerLine ? '\r' : separatorChar(separator)),
       m_deleteDoubles(deleteDoubles) {
-    m_bytes.reserve(kHugePageSize);
     if (m_deleteDoubles) {
         m_slots = ZeroedSlots(std::size_t{1} << kFirstBits);
         m_mask = m_slots.size() - 1;

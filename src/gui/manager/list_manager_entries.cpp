@@ -36,12 +36,19 @@ void ListManagerWindow::setStatus(const QString& text) {
     m_statusLine->repaint();
 }
 
+bool ListManagerWindow::actionListLoaded(Prompter& prompter) {
+    if (!m_actionSide->isLoaded()) {
+        prompter.message(noActionFile(), MessageIcon::None);
+        return false;
+    }
+    return true;
+}
+
 void ListManagerWindow::unselectItems() {
     hideSplitPrompt();
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
-    if (!m_actionSide->isLoaded()) {
-        prompter.message(noActionFile(), MessageIcon::None);
+    if (!actionListLoaded(prompter)) {
         return;
     }
     if (prompter.askYesNo(QStringLiteral("Are you sure to unselect all item(s) of the list?"))) {
@@ -53,8 +60,7 @@ void ListManagerWindow::deleteItems() {
     hideSplitPrompt();
     const BusyScope busy(m_workspace);
     Prompter& prompter = m_workspace.prompter();
-    if (!m_actionSide->isLoaded()) {
-        prompter.message(noActionFile(), MessageIcon::None);
+    if (!actionListLoaded(prompter)) {
         return;
     }
     SortedListModel& model = m_actionSide->model();

@@ -25,6 +25,7 @@ namespace orvane::gui {
 
 class LabelButton;
 class ListSide;
+class Prompter;
 class SortedListModel;
 class Workspace;
 
@@ -117,6 +118,8 @@ private:
     void chooseAction();
     ListOperation chosenOperation() const;
     void hideSplitPrompt();
+    // True when an action list is loaded; otherwise says so ("No action file...") and gives false.
+    bool actionListLoaded(Prompter& prompter);
     void setStatus(const QString& text);
 
     Workspace& m_workspace;

@@ -130,6 +130,23 @@ protected:
     int m_quits = 0;
 };
 
+// The keyboard alone: Space ticks the box, which has the focus first; Tab reaches Start and Enter
+// presses it.
+TEST_F(FrameTest, TheAgreementIsAcceptedWithTheKeyboardAlone) {
+    auto frame = makeFrame();
+    frame->start();
+    AgreementWindow* agreement = frame->agreementWindow();
+    ASSERT_NE(agreement, nullptr);
+    auto* box = agreement->findChild<QCheckBox*>(QStringLiteral("agreecheck"));
+    auto* start = agreement->findChild<QPushButton*>(QStringLiteral("startbutton"));
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_TRUE(start->isEnabled());
+    QTest::keyClick(start, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(frame->agreementWindow(), nullptr);
+    EXPECT_TRUE(frame->isVisible());
+}
+
 TEST_F(FrameTest, FirstStartShowsOnlyTheAgreementAndStartFollowsTheBox) {
     auto frame = makeFrame();
     frame->start();

@@ -33,8 +33,10 @@ AgreementWindow::AgreementWindow(QWidget* parent)
 
     // The window is 385 px wide: the buttons are narrower than the style's minimum so that the
     // check box's caption fits beside them.
+    // Enter presses the focused button, as in a dialog (outside one Qt leaves that off).
     for (QPushButton* button : {m_start, m_exit}) {
         button->setFixedWidth(twips(960));
+        button->setAutoDefault(true);
     }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(twips(90));

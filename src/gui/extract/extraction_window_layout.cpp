@@ -109,6 +109,7 @@ void ExtractionWindow::buildSourceRow() {
     m_chooseSourceButton = placed(new QPushButton(QStringLiteral("..."), this), "chooseSourceButton",
                                   twipsRect(6240, 360, 360, 495));
     m_chooseSourceButton->setToolTip(QStringLiteral("Select the original file or directory to extract"));
+    m_chooseSourceButton->setAutoDefault(true); // Enter presses it when it has the focus
 }
 
 void ExtractionWindow::buildOptions() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Extraction speed against ripgrep (two threads and one) and a plain read of the same files on one
-# thread (bench/extract/read_floor.cpp) on a generated corpus (about 200 MB in 2,000 files); reading
+# thread and on two (bench/extract/read_floor.cpp) on a generated corpus (about 200 MB in 2,000 files); reading
 # inside documents on against off; a 1 GB single file on all cores against one; peak memory; then the
 # engine's passes over 2,000,000 addresses and the cost of the step hook.
 #
@@ -54,6 +54,7 @@ orvane_cmd="'$cli' extract --yes '$corpus' >/dev/null"
 rg_cmd="rg -o -a -uu -j1 -I --no-filename '$pattern' '$corpus' >'$out/rg.txt'"
 rg2_cmd="rg -o -a -uu -j2 -I --no-filename '$pattern' '$corpus' >/dev/null"
 floor_cmd="'$build/bin/orvane_read_floor' '$corpus' >/dev/null"
+floor2_cmd="'$build/bin/orvane_read_floor' '$corpus' --threads 2 >/dev/null"
 run="$build/bin/orvane_extract_run"
 
 # Ratios of medians from one hyperfine run: $1 the JSON, then pairs "label numerator denominator".
@@ -72,9 +73,14 @@ PY
 
 # Directory extraction, every option off, against ripgrep and the read floor.
 hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$list'" --export-json "$out/extract.json" \
-    -n orvane-cli "$orvane_cmd" -n ripgrep-j2 "$rg2_cmd" -n ripgrep-j1 "$rg_cmd" -n read-floor "$floor_cmd"
+    -n orvane-cli "$orvane_cmd" -n ripgrep-j2 "$rg2_cmd" -n ripgrep-j1 "$rg_cmd" -n read-floor "$floor_cmd" \
+    -n read-floor-j2 "$floor2_cmd"
+# The last ratio is what reading alone costs on two threads, against the one-thread floor: the share
+# of that bar left for everything else an extraction does.
 ratios "$out/extract.json" "orvane-cli / rg -j2 (bar 0.6):" orvane-cli ripgrep-j2 \
-    "orvane-cli / read floor (bar 1.0):" orvane-cli read-floor "orvane-cli / rg -j1:" orvane-cli ripgrep-j1
+    "orvane-cli / read floor (bar 1.0):" orvane-cli read-floor "orvane-cli / rg -j1:" orvane-cli ripgrep-j1 \
+    "orvane-cli / read floor on two threads:" orvane-cli read-floor-j2 \
+    "read floor, two threads / one:" read-floor-j2 read-floor
 
 # Reading inside documents and archives on the same plain corpus (bar: within 1.15x of off).
 hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$list'" --export-json "$out/documents.json" \

@@ -105,21 +105,47 @@ public:
         __builtin_prefetch(m_slots.data() + (static_cast<std::size_t>(hash) & m_mask));
     }
 
-    // Calls visit(index, hash) for the entries 0..count-1 of `texts` in order, each hash computed a
-    // few entries ahead with its slot prefetched, so the set's lookups do not wait for memory one
-    // after the other. Stops when visit returns false; returns false then.
+    // Calls visit(index, hash) for the entries 0..count-1 of `texts` in order. A lookup waits on
+    // memory up to three times, one wait depending on the other: the slot, the span of the entry the
+    // slot names (for a table that can fetch it early, see prefetchEntry) and that entry's text. So
+    // each is asked for ahead, in stages: the hash is computed and its slot fetched kAhead entries
+    // before the visit, the slot read and the span fetched kSpanAhead before, the span read and the
+    // text fetched kTextAhead before, and the waits of many lookups overlap. Stops when visit
+    // returns false; returns false then. (What is read early is only a hint: the set may change in
+    // between, and the visit looks again.)
     template <typename Other, typename Visit>
     bool forEachHashed(const Other& texts, std::size_t count, Visit visit) {
         constexpr std::size_t kAhead = 16;
+        constexpr std::size_t kSpanAhead = 10;
+        constexpr std::size_t kTextAhead = 5;
+        constexpr std::size_t kNone = ~std::size_t{0};
         std::uint64_t hashes[kAhead];
+        std::size_t named[kAhead]; // the entry the first slot names, when its hash bits agree
         for (std::size_t i = 0; i < count && i < kAhead; ++i) {
             hashes[i] = textHash(texts.entry(i));
+            named[i] = kNone;
             prefetch(hashes[i]);
         }
         for (std::size_t i = 0; i < count; ++i) {
+            if (i + kSpanAhead < count) {
+                const std::size_t k = (i + kSpanAhead) % kAhead;
+                named[k] = namedBy(hashes[k]);
+                if constexpr (requires { m_texts.prefetchEntry(std::size_t{0}); }) {
+                    if (named[k] != kNone) {
+                        m_texts.prefetchEntry(named[k]);
+                    }
+                }
+            }
+            if (i + kTextAhead < count) {
+                const std::size_t k = (i + kTextAhead) % kAhead;
+                if (named[k] != kNone) {
+                    __builtin_prefetch(m_texts.entry(named[k]).data());
+                }
+            }
             const std::uint64_t hash = hashes[i % kAhead];
             if (i + kAhead < count) {
                 hashes[i % kAhead] = textHash(texts.entry(i + kAhead));
+                named[i % kAhead] = kNone;
                 prefetch(hashes[i % kAhead]);
             }
             if (!visit(i, hash)) {
@@ -131,6 +157,13 @@ public:
 
 private:
     static constexpr std::uint64_t kIndexMask = 0xffffffffULL;
+
+    // The entry the first slot of `hash` names when their hash bits agree, else ~0.
+    std::size_t namedBy(std::uint64_t hash) const {
+        const std::uint64_t value = m_slots.data()[static_cast<std::size_t>(hash) & m_mask];
+        return value != 0 && (value & ~kIndexMask) == (hash & ~kIndexMask) ? (value & kIndexMask) - 1
+                                                                           : ~std::size_t{0};
+    }
 
     std::size_t findSlot(std::string_view text, std::uint64_t hash) const {
         const std::uint64_t tag = hash & ~kIndexMask;

@@ -37,6 +37,8 @@ public:
         }
         return std::string_view(m_arena.data() + span.offset, span.length);
     }
+    // Asks the processor to bring the place of entry `index` into the cache (see TextSet).
+    void prefetchEntry(std::size_t index) const { __builtin_prefetch(m_entries.data() + index); }
     bool isRemoved(std::size_t index) const { return m_entries[index].length == kRemoved; }
     // True for the entries every pass passes over: removed ones and empty ones.
     bool isSkipped(std::size_t index) const {

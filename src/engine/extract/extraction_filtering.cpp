@@ -60,32 +60,20 @@ bool removeDoubles(AddressTable& table, const StepHook& hook) {
     if (hook && !hook(0)) {
         return false;
     }
-    // At most half full of the entries that take part (the domain test has usually removed many). The
-    // slots are touched at random: hash a few entries ahead and fetch their slots early, so the waits
-    // for memory overlap instead of adding up.
+    // At most half full of the entries that take part (the domain test has usually removed many).
+    // The set is visited at random: forEachHashed asks for what each lookup reads well ahead.
     TextSet<AddressTable> seen(table, table.survivorCount());
-    constexpr std::size_t kAhead = 16;
-    std::uint64_t hashes[kAhead];
-    auto hashAt = [&](std::size_t k) -> std::uint64_t {
-        if (k >= count || table.isSkipped(k)) {
-            return 0;
-        }
-        const std::uint64_t hash = textHash(table.entry(k));
-        seen.prefetch(hash);
-        return hash;
-    };
-    for (std::size_t k = 0; k < kAhead; ++k) {
-        hashes[k] = hashAt(k);
-    }
-    for (std::size_t k = 0; k < count; ++k) {
+    const bool completed = seen.forEachHashed(table, count, [&](std::size_t k, std::uint64_t hash) {
         if (k != 0 && k % kEntryStepStride == 0 && hook && !hook(k)) {
             return false;
         }
-        const std::uint64_t hash = hashes[k % kAhead];
-        hashes[k % kAhead] = hashAt(k + kAhead);
         if (!table.isSkipped(k) && !seen.insert(k, hash)) {
             table.remove(k);
         }
+        return true;
+    });
+    if (!completed) {
+        return false;
     }
     return !(count != 0 && hook && !hook(count));
 }

@@ -28,6 +28,15 @@ public:
         return entryAfterFirst(index);
     }
 
+    // Asks the processor to bring the place of entry `index` into the cache (see TextSet).
+    void prefetchEntry(std::size_t index) const {
+        if (index < m_firstSize) {
+            m_lists.front().prefetchEntry(index);
+        } else if (m_lists.size() == 2) { // a merge
+            m_lists[1].prefetchEntry(index - m_firstSize);
+        }
+    }
+
     void remove(std::size_t index) { m_removed[index] = 1; }
     // Removed, or the text "N" (which the save never writes).
     bool isRemoved(std::size_t index) const { return m_removed[index] != 0 || entry(index) == "N"; }

@@ -39,6 +39,7 @@ public:
         const Span& span = m_entries[index];
         return std::string_view(m_bytes).substr(span.offset, span.length);
     }
+    void prefetchEntry(std::size_t index) const { __builtin_prefetch(m_entries.data() + index); }
     ListSeparator separator() const { return m_separator; }
     // The empty-list test: one entry, and that entry empty (a zero-byte file, or one CR LF).
     bool isEmptyList() const { return m_entries.size() == 1 && m_entries[0].length == 0; }

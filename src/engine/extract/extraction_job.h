@@ -13,6 +13,13 @@
 
 namespace orvane {
 
+// A list file written while the sources of a job come in (see startStreamedList).
+struct StreamedList {
+    AtomicFileWriter writer;
+    std::size_t written = 0;
+    std::optional<FileError> error; // the first failure: nothing more is written
+};
+
 // The state the phases of one extraction job share (see extractAddresses()). Internal to the engine.
 struct ExtractionJob {
     ExtractionJob(const ExtractionRequest& jobRequest, ExtractionObserver& jobObserver)
@@ -36,11 +43,6 @@ struct ExtractionJob {
     // The list as the pool builds it while the sources come in (then the table stays empty).
     std::optional<KeptList> kept;
     // The list file written while the sources come in, from the kept list (see startStreamedList).
-    struct StreamedList {
-        AtomicFileWriter writer;
-        std::size_t written = 0;
-        std::optional<FileError> error; // the first failure: nothing more is written
-    };
     std::optional<StreamedList> streamed;
 
     // The entries found so far, removed ones included (what the address capacity counts).

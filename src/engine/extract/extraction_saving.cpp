@@ -77,7 +77,7 @@ bool saveList(ExtractionJob& job) {
         error = job.request.outputSink(bytes);
     } else if (job.streamed) {
         // The rest of the bytes, then the file takes its name.
-        ExtractionJob::StreamedList& streamed = *job.streamed;
+        StreamedList& streamed = *job.streamed;
         error = streamed.error ? streamed.error : streamed.writer.write(bytes.substr(streamed.written));
         if (!error) {
             error = streamed.writer.commit();

@@ -124,6 +124,51 @@ TEST(AddressScanner, WalksOfEveryLengthStopAtTheFirstOtherCharacter) {
     EXPECT_EQ(scan(a20 + b20 + "+@host.com"), std::vector<std::string>{});
 }
 
+// The "@"s are looked for 64 bytes at a time, the last bytes of a text with memchr. One or two
+// candidates at every place around the edges of those blocks, of the text's end and of a step of the
+// hook are all found once, in order. Fails when a block's mask is cut short, or when an "@" past a
+// step is taken before the step.
+TEST(AddressScanner, FindsAtSignsWhereverTheyFallInABlock) {
+    const std::string address = "ab@cd.ef";
+    std::vector<std::pair<std::size_t, std::size_t>> places; // (text size, first candidate's place)
+    for (const std::size_t size : {8, 63, 64, 65, 72, 127, 128, 129, 200}) {
+        for (std::size_t first = 0; first + address.size() <= size; ++first) {
+            places.emplace_back(size, first);
+        }
+    }
+    const std::size_t stride = kScanStepStride;
+    for (std::size_t first = stride - 80; first < stride + 8; ++first) {
+        places.emplace_back(stride + 100, first);
+    }
+    for (const auto& [size, first] : places) {
+        for (const std::size_t gap : {std::size_t{0}, std::size_t{1}, std::size_t{55}, std::size_t{64}}) {
+            std::string text(size, ' ');
+            text.replace(first, address.size(), address);
+            std::vector<std::string> expected = {address};
+            if (gap != 0) {
+                const std::size_t second = first + address.size() + gap;
+                if (second + address.size() > size) {
+                    continue;
+                }
+                text.replace(second, address.size(), address);
+                expected.push_back(address);
+            }
+            AddressTable table;
+            std::uint64_t lastStep = 0;
+            ASSERT_EQ(scanText(text, table, [&](std::uint64_t done) { return (lastStep = done), true; }),
+                      ScanResult::Completed);
+            EXPECT_EQ(entriesOf(table), expected) << "size " << size << ", at " << first << ", gap " << gap;
+            EXPECT_EQ(lastStep, size);
+            // The same text one byte into its source: the steps fall within a block of 64.
+            AddressTable shifted;
+            ASSERT_EQ(
+                scanBlock(ScanWindow{text, 1, 0, true}, shifted, [](std::uint64_t) { return true; }).result,
+                ScanResult::Completed);
+            EXPECT_EQ(entriesOf(shifted), expected) << "one byte in, size " << size << ", at " << first;
+        }
+    }
+}
+
 TEST(AddressScanner, DropsCandidatesThatFollowAHeaderMarker) {
     const std::vector<std::string> longMarkers = {
         "Message-ID: <", "Message-id: <", "Message ID: <", "Message id: <", "Message Id: <", "Message-Id: <",

@@ -168,6 +168,65 @@ inline std::size_t rightEnd(const char* data, std::size_t from, std::size_t size
     return end;
 }
 
+// Finds the "@"s of a text in order. A text holds about one "@" in a hundred bytes, so a call of
+// memchr for each would cost more than the search itself: 64 bytes are compared at once into a bit
+// mask, and the "@"s of that block are taken from it one after the other. Near the end of the text,
+// where a block would read past it, memchr takes over.
+class AtSignFinder {
+public:
+    AtSignFinder(const char* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    // The first "@" in [from, stop), or kNone. `from` never goes back between calls.
+    std::size_t next(std::size_t from, std::size_t stop) {
+#if defined(__SSE2__)
+        while (from < stop) {
+            if (m_block == kNone || from - m_block >= kBlock) { // `from` has left the block held
+                if (from + kBlock > m_size) {
+                    break;
+                }
+                m_block = from;
+                m_mask = blockMask(m_data + from);
+            }
+            const std::uint64_t ahead = m_mask >> (from - m_block);
+            if (ahead != 0) {
+                const std::size_t at = from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+                return at < stop ? at : kNone;
+            }
+            from = m_block + kBlock;
+        }
+        if (from >= stop) {
+            return kNone;
+        }
+#endif
+        const void* hit = std::memchr(m_data + from, '@', stop - from);
+        return hit == nullptr ? kNone : static_cast<std::size_t>(static_cast<const char*>(hit) - m_data);
+    }
+
+    static constexpr std::size_t kNone = ~std::size_t{0};
+
+private:
+#if defined(__SSE2__)
+    static constexpr std::size_t kBlock = 64;
+
+    // Bit k is set when byte k of the 64 at `p` is "@".
+    static std::uint64_t blockMask(const char* p) {
+        const __m128i at = _mm_set1_epi8('@');
+        std::uint64_t mask = 0;
+        for (std::size_t k = 0; k < kBlock / kLanes; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * kLanes));
+            const auto lanes = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, at)));
+            mask |= lanes << (k * kLanes);
+        }
+        return mask;
+    }
+
+    std::size_t m_block = kNone; // where the block held begins (kNone: none)
+    std::uint64_t m_mask = 0;
+#endif
+    const char* m_data;
+    std::size_t m_size;
+};
+
 // Examines the "@"s at positions [from, to) of `window.text`, in order, with the step hook called at
 // every multiple of kScanStepStride of source position passed. Sets `resumeAt` to the first "@" left
 // for the next block (its right walk reaches the end of text that does not end the source), else to
@@ -178,17 +237,17 @@ ScanResult scanAtSigns(const ScanWindow& window, std::size_t to, AddressTable& t
     const std::size_t size = window.text.size();
     std::size_t pos = window.from;
     resumeAt = to;
+    AtSignFinder atSigns(data, size);
     while (pos < to) {
         const std::uint64_t source = window.offset + pos;
         const std::size_t stop =
             std::min<std::uint64_t>(to, (source / kScanStepStride + 1) * kScanStepStride - window.offset);
         std::size_t from = pos;
         while (from < stop) {
-            const void* hit = std::memchr(data + from, '@', stop - from);
-            if (hit == nullptr) {
+            const std::size_t at = atSigns.next(from, stop);
+            if (at == AtSignFinder::kNone) {
                 break;
             }
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
             from = at + 1;
 
             const std::size_t first = leftEnd(data, at);

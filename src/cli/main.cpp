@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "cli/descriptor_output.h"
+#include "engine/common/program_folder.h"
 
 #include <csignal>
 #include <filesystem>
@@ -11,10 +12,10 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     orvane::cli::Invocation invocation;
     invocation.args.assign(argv + 1, argv + argc);
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    invocation.programFolder =
-        error ? std::filesystem::path(argv[0]).parent_path().string() : self.parent_path().string();
+    invocation.programFolder = orvane::runningProgramFolder();
+    if (invocation.programFolder.empty()) {
+        invocation.programFolder = std::filesystem::path(argv[0]).parent_path().string();
+    }
     invocation.terminal = ::isatty(STDERR_FILENO) == 1;
     std::ios::sync_with_stdio(false);
     invocation.input = &std::cin;

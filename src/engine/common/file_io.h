@@ -97,6 +97,8 @@ public:
 
     std::optional<FileError> open(const std::string& path, const WriteOptions& options = {});
     std::optional<FileError> write(std::string_view bytes);
+    // The bytes written to the file since it was opened.
+    std::uint64_t written() const { return m_written; }
     // Appends `length` bytes of `input` from `offset`, copied by the system without passing through
     // this process where it can. The input's error when it ends early.
     std::optional<FileError> copyFrom(InputFile& input, std::uint64_t offset, std::uint64_t length);
@@ -114,7 +116,7 @@ private:
     std::optional<PendingTemporaryName> m_pending;
     WriteOptions m_options;
     int m_fd = -1;
-    std::uint64_t m_written = 0; // bytes written by write()
+    std::uint64_t m_written = 0;
     bool m_unnamed = false;
     bool m_replaces = false;
 };

@@ -15,18 +15,26 @@ constexpr std::size_t kSmallest = 4096;
 // Blocks from this size on are mapped memory of their own, in whole huge pages.
 constexpr std::size_t kMappedFrom = kHugePageSize;
 
-void release(char* data, std::size_t capacity) {
-    if (data == nullptr) {
-        return;
+} // namespace
+
+void* allocateZeroedBlock(std::size_t& bytes) {
+    if (bytes < kMappedFrom) {
+        return std::calloc(bytes, 1);
     }
-    if (capacity >= kMappedFrom) {
-        unmapHugePages(data, capacity);
-    } else {
-        std::free(data);
-    }
+    bytes = (bytes + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    return mapHugePages(bytes);
 }
 
-} // namespace
+void releaseBlock(void* block, std::size_t bytes) {
+    if (block == nullptr) {
+        return;
+    }
+    if (bytes >= kMappedFrom) {
+        unmapHugePages(block, bytes);
+    } else {
+        std::free(block);
+    }
+}
 
 void* mapHugePages(std::size_t bytes) {
     // Anonymous memory of our own, backed by no file: nothing another program does can pull pages
@@ -65,7 +73,7 @@ void unmapHugePages(void* block, std::size_t bytes) {
 }
 
 GrowingBytes::~GrowingBytes() {
-    release(m_data, m_capacity);
+    releaseBlock(m_data, m_capacity);
 }
 
 GrowingBytes::GrowingBytes(GrowingBytes&& other) noexcept
@@ -73,7 +81,7 @@ GrowingBytes::GrowingBytes(GrowingBytes&& other) noexcept
 
 GrowingBytes& GrowingBytes::operator=(GrowingBytes&& other) noexcept {
     if (this != &other) {
-        release(m_data, m_capacity);
+        releaseBlock(m_data, m_capacity);
         m_data = std::exchange(other.m_data, nullptr);
         m_capacity = std::exchange(other.m_capacity, 0);
     }
@@ -94,7 +102,7 @@ void GrowingBytes::grow(std::size_t bytes) {
         grown = mapHugePages(capacity);
         if (grown != nullptr && m_data != nullptr) {
             std::memcpy(grown, m_data, m_capacity);
-            release(m_data, m_capacity);
+            releaseBlock(m_data, m_capacity);
         }
     }
     if (grown == nullptr) {

@@ -17,6 +17,12 @@ void unmapHugePages(void* block, std::size_t bytes);
 // too small to hold one are left as they are.
 void adviseHugePages(void* data, std::size_t bytes);
 
+// Blocks smaller than a huge page come from the heap; bigger ones from mapHugePages, in whole huge
+// pages. A zeroed block of at least `bytes` (set to the size taken); nullptr when there is no memory.
+void* allocateZeroedBlock(std::size_t& bytes);
+// Releases a block of `bytes` taken by allocateZeroedBlock or held by a GrowingBytes.
+void releaseBlock(void* block, std::size_t bytes);
+
 // Raw growable storage for the engine's big tables of bytes and spans, reused across jobs. Small
 // blocks come from the heap; from kHugePageSize on, from mapHugePages: the first write to a fresh 4 KiB
 // page costs a fault of its own, which for tables of tens of megabytes costs more than filling them.

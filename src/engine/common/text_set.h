@@ -63,9 +63,9 @@ private:
         std::swap(m_bytes, other.m_bytes);
     }
 
-    std::uint64_t* m_data = nullptr;
     std::size_t m_count = 0;
-    std::size_t m_bytes = 0;
+    std::size_t m_bytes = 0; // as taken (see allocateZeroedBlock)
+    std::uint64_t* m_data = nullptr;
 };
 
 // A set of entries of a table of texts (anything with `std::string_view entry(std::size_t)`),

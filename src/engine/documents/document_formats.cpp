@@ -1,31 +1,14 @@
 #include "engine/documents/document_formats.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
+#include "engine/common/program_folder.h"
+
 #include <dlfcn.h>
-#include <unistd.h>
 
 namespace orvane {
 
-namespace {
-
-// The folder of the running program, with its closing "/" (links followed: the installed links in
-// <prefix>/bin lead to the program's own folder).
-std::string programFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) {
-        return {};
-    }
-    const std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/') + 1);
-}
-
-} // namespace
-
 DocumentFormatsModule::DocumentFormatsModule() {
-    const std::string path = programFolder() + kDocumentFormatsModule;
+    const std::string folder = runningProgramFolder();
+    const std::string path = folder.empty() ? kDocumentFormatsModule : folder + "/" + kDocumentFormatsModule;
     m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_handle == nullptr) {
         const char* reason = ::dlerror();

@@ -16,7 +16,6 @@ namespace orvane {
 // A list file written while the sources of a job come in (see startStreamedList).
 struct StreamedList {
     AtomicFileWriter writer;
-    std::size_t written = 0;
     std::optional<FileError> error; // the first failure: nothing more is written
 };
 

@@ -331,11 +331,10 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
             return job.stop(ExtractionStatus::Cancelled);
         }
         if (work->scan.status != SourceStatus::Read && work->scan.status != SourceStatus::TableFull) {
-            // A skipped file leaves nothing behind.
+            // A skipped file leaves nothing behind (and no list is written for it).
             job.table.clear();
             startKeptList(job);
             job.streamed.reset();
-            startStreamedList(job);
             return settleSource(job, work->scan);
         }
         if (!takeEntries(job, *work, 0)) {

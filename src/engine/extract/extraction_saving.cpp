@@ -37,11 +37,11 @@ void streamKeptBytes(ExtractionJob& job, std::size_t atLeast) {
         return;
     }
     const std::string_view bytes = job.kept->bytes();
-    if (bytes.size() - job.streamed->written < atLeast) {
+    const std::uint64_t written = job.streamed->writer.written();
+    if (bytes.size() - written < atLeast) {
         return;
     }
-    job.streamed->error = job.streamed->writer.write(bytes.substr(job.streamed->written));
-    job.streamed->written = bytes.size();
+    job.streamed->error = job.streamed->writer.write(bytes.substr(written));
 }
 
 bool saveList(ExtractionJob& job) {
@@ -78,7 +78,8 @@ bool saveList(ExtractionJob& job) {
     } else if (job.streamed) {
         // The rest of the bytes, then the file takes its name.
         StreamedList& streamed = *job.streamed;
-        error = streamed.error ? streamed.error : streamed.writer.write(bytes.substr(streamed.written));
+        error =
+            streamed.error ? streamed.error : streamed.writer.write(bytes.substr(streamed.writer.written()));
         if (!error) {
             error = streamed.writer.commit();
         }

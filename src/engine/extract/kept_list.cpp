@@ -17,8 +17,7 @@ constexpr std::uint64_t tagOf(std::uint64_t hash) {
 } // namespace
 
 KeptList::KeptList(ListSeparator separator, bool deleteDoubles)
-    : m_separator(separator),
-      m_terminator(separator == ListSeparator::OnePerLine ? '\r' : separatorChar(separator)),
+    : m_separator(separator), m_entryEnd(entryEnd(separator)), m_terminator(m_entryEnd.front()),
       m_deleteDoubles(deleteDoubles) {
     if (m_deleteDoubles) {
         m_slots = ZeroedSlots(std::size_t{1} << kFirstBits);
@@ -28,10 +27,9 @@ KeptList::KeptList(ListSeparator separator, bool deleteDoubles)
 }
 
 void KeptList::append(std::string_view text) {
-    char* out = m_bytes.extend(text.size() + 2);
+    char* out = m_bytes.extend(text.size() + m_entryEnd.size());
     std::memcpy(out, text.data(), text.size());
-    out[text.size()] = m_terminator;
-    out[text.size() + 1] = m_separator == ListSeparator::OnePerLine ? '\n' : ' ';
+    std::memcpy(out + text.size(), m_entryEnd.data(), m_entryEnd.size());
     ++m_kept;
 }
 
@@ -131,11 +129,8 @@ void KeptList::take(const AddressTable& table, const std::uint64_t* hashes) {
 }
 
 std::string_view KeptList::finish() {
-    if (m_separator != ListSeparator::OnePerLine) {
-        char* out = m_bytes.extend(2);
-        out[0] = '\r';
-        out[1] = '\n';
-    }
+    const std::string_view end = listEnd(m_separator);
+    m_bytes.append(end.data(), end.size());
     return std::string_view(m_bytes.data(), m_bytes.size());
 }
 

@@ -47,7 +47,8 @@ private:
     void grow();
 
     ListSeparator m_separator;
-    char m_terminator;
+    std::string_view m_entryEnd; // what follows each entry (see entryEnd)
+    char m_terminator;           // its first byte
     bool m_deleteDoubles;
     GrowingArray<char> m_bytes;
     ZeroedSlots m_slots;

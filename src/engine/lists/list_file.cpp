@@ -68,6 +68,22 @@ char separatorChar(ListSeparator separator) {
     return '\0';
 }
 
+std::string_view entryEnd(ListSeparator separator) {
+    switch (separator) {
+    case ListSeparator::Semicolon:
+        return "; ";
+    case ListSeparator::Comma:
+        return ", ";
+    case ListSeparator::OnePerLine:
+        break;
+    }
+    return "\r\n";
+}
+
+std::string_view listEnd(ListSeparator separator) {
+    return separator == ListSeparator::OnePerLine ? "" : "\r\n";
+}
+
 // Turns list bytes into entry spans. Stops early when the capacity is passed or the hook says stop.
 class ListParser {
 public:
@@ -256,18 +272,11 @@ ListFormatter::ListFormatter(ListSeparator separator, std::size_t expectedBytes)
 
 void ListFormatter::add(std::string_view entry) {
     m_bytes.append(entry);
-    if (m_separator == ListSeparator::OnePerLine) {
-        m_bytes.append("\r\n", 2);
-    } else {
-        m_bytes.push_back(separatorChar(m_separator));
-        m_bytes.push_back(' ');
-    }
+    m_bytes.append(entryEnd(m_separator));
 }
 
 std::string ListFormatter::finish() && {
-    if (m_separator != ListSeparator::OnePerLine) {
-        m_bytes.append("\r\n", 2);
-    }
+    m_bytes.append(listEnd(m_separator));
     return std::move(m_bytes);
 }
 

@@ -20,6 +20,10 @@ enum class ListSeparator { OnePerLine, Semicolon, Comma };
 std::string_view separatorDisplayText(ListSeparator separator);
 // ';' or ','; '\0' for one per line.
 char separatorChar(ListSeparator separator);
+// What a list file holds after each entry: CR LF one per line, else the separator and a blank.
+std::string_view entryEnd(ListSeparator separator);
+// What it holds after the last entry's end: CR LF closes a separated line; nothing one per line.
+std::string_view listEnd(ListSeparator separator);
 
 // Loader capacities of the callers.
 inline constexpr std::size_t kViewerListCapacity = 1'000'000;

@@ -1,0 +1,14 @@
+#include "engine/common/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace orvane {
+
+std::string runningProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+}
+
+} // namespace orvane

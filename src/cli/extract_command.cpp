@@ -30,7 +30,14 @@ class ExtractObserver final : public ExtractionObserver {
 public:
     ExtractObserver(bool replace, ProgressLine& line) : m_replace(replace), m_line(line) {}
 
-    bool askReplace(const std::string&) override { return m_replace; }
+    bool askReplace(const std::string& path) override {
+        if (!m_replace) {
+            m_declined = path;
+        }
+        return m_replace;
+    }
+    // The file that was not replaced for want of --yes: the output file, or a folder's old list.
+    const std::string& declined() const { return m_declined; }
     bool askProceed(ExtractionMode mode, std::size_t) override {
         m_mode = mode;
         return true;
@@ -97,6 +104,7 @@ private:
     }
 
     bool m_replace;
+    std::string m_declined;
     ProgressLine& m_line;
     ExtractionMode m_mode = ExtractionMode::None;
     StageInfo m_stage;
@@ -127,7 +135,9 @@ void printFailure(std::ostream& err, const ParsedCommand& arguments, std::string
     errorLine(err, arguments) << text << "\n";
 }
 
-int reportFailure(const ExtractionOutcome& outcome, const ParsedCommand& arguments, std::ostream& err) {
+// `declined`: the file not replaced, when the job ended for want of --yes.
+int reportFailure(const ExtractionOutcome& outcome, const std::string& declined,
+                  const ParsedCommand& arguments, std::ostream& err) {
     const std::string* domains = arguments.value(OptionId::Domains);
     if (domains != nullptr && (outcome.status == ExtractionStatus::DomainsMissing ||
                                outcome.status == ExtractionStatus::DomainsUnreadable)) {
@@ -137,8 +147,7 @@ int reportFailure(const ExtractionOutcome& outcome, const ParsedCommand& argumen
     }
     if (outcome.status == ExtractionStatus::ReplaceDeclined) {
         printFailure(err, arguments,
-                     "The file " + outcome.outputPath +
-                         " already exists in this directory. Use --yes to replace it.");
+                     "The file " + declined + " already exists in this directory. Use --yes to replace it.");
         return kExitFailed;
     }
     const auto message = outcomeMessage(outcome);
@@ -262,7 +271,7 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     default:
         break;
     }
-    return reportFailure(outcome, arguments, err);
+    return reportFailure(outcome, observer.declined(), arguments, err);
 }
 
 } // namespace orvane::cli

@@ -73,6 +73,13 @@ TEST_F(ExtractCommandTest, DirectoryModeLeavesTheOldListOutWithYes) {
 
     EXPECT_EQ(run({"extract", m_folder.path()}).code, 2);
     EXPECT_EQ(readFile(output), "old@example.com\r\n");
+    // Written elsewhere, the old list is still what --yes is asked for, and the message names it.
+    TempFolder elsewhere;
+    const Result refused = run({"extract", "-o", elsewhere.file("list.txt"), m_folder.path()});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, "orvane-cli: extract: The file " + output +
+                               " already exists in this directory. Use --yes to replace it.\n");
+    EXPECT_FALSE(fileExists(elsewhere.file("list.txt")));
 
     const Result result = run({"extract", "--yes", m_folder.path() + "/"});
     EXPECT_EQ(result.code, 0) << result.err;

@@ -69,15 +69,7 @@ char separatorChar(ListSeparator separator) {
 }
 
 std::string_view entryEnd(ListSeparator separator) {
-    switch (separator) {
-    case ListSeparator::Semicolon:
-        return "; ";
-    case ListSeparator::Comma:
-        return ", ";
-    case ListSeparator::OnePerLine:
-        break;
-    }
-    return "\r\n";
+    return separator == ListSeparator::Semicolon ? "; " : separator == ListSeparator::Comma ? ", " : "\r\n";
 }
 
 std::string_view listEnd(ListSeparator separator) {

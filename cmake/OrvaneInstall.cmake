@@ -1,5 +1,5 @@
-# `cmake --install` lays out one self-contained folder: the program, orvane-cli, the document formats
-# module, domains.ini and the user guide side by side (the program looks for domains.ini and the guide in its own folder), with
+# `cmake --install` lays out one self-contained folder: the program, orvane-cli, the document reader
+# program, domains.ini and the user guide side by side (the program looks for domains.ini and the guide in its own folder), with
 # links to both programs in <prefix>/bin so that they are on PATH. A desktop entry and the icons go to
 # share/applications and share/icons of the prefix, so that the program appears in the desktop's menu;
 # the entry names the program in that folder by its full path. The manual pages and the bash
@@ -11,8 +11,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/resources/help/orvane.html)
     install(FILES resources/help/orvane.html DESTINATION ${ORVANE_INSTALL_DIR})
 endif()
 install(TARGETS orvane-cli RUNTIME DESTINATION ${ORVANE_INSTALL_DIR})
-# The document formats module, loaded from the programs' own folder.
-install(TARGETS orvane_document_formats LIBRARY DESTINATION ${ORVANE_INSTALL_DIR})
+# The document reader program, started from the programs' own folder.
+install(TARGETS orvane-document-reader RUNTIME DESTINATION ${ORVANE_INSTALL_DIR})
 
 # <prefix>/bin/orvane -> ../lib/orvane/orvane: relative links, made in the build tree and installed as
 # links, so that they hold for any prefix and are listed in the install manifest.

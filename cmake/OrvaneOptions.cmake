@@ -13,6 +13,8 @@ if(ORVANE_SANITIZE)
     target_compile_options(orvane_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                     -fno-sanitize-recover=undefined)
     target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
+    # The document reader cannot run under an address space limit with AddressSanitizer.
+    target_compile_definitions(orvane_options INTERFACE ORVANE_SANITIZED)
 endif()
 # Fuzzing: every target is instrumented for libFuzzer's coverage and sanitized; only the fuzz
 # executables link libFuzzer's main() (tests/fuzz).
@@ -23,6 +25,7 @@ if(ORVANE_FUZZ)
     target_compile_options(orvane_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
                                                     -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
+    target_compile_definitions(orvane_options INTERFACE ORVANE_SANITIZED)
 endif()
 
 # Qt strictness for the window code: no implicit conversions between char* or QByteArray and QString,

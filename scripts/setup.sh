@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libarchive-dev libpoppler-cpp-dev libcli11-dev fonts-liberation2 help2man)
+          libarchive-dev libpoppler-cpp-dev libseccomp-dev zlib1g-dev libcli11-dev fonts-liberation2 help2man)
 if [[ "${ORVANE_SETUP_EXTRA:-}" != "" ]]; then
     read -r -a extra <<<"$ORVANE_SETUP_EXTRA"
     packages+=("${extra[@]}")

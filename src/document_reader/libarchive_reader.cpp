@@ -1,4 +1,4 @@
-#include "document_formats/libarchive_reader.h"
+#include "document_reader/libarchive_reader.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -54,6 +54,8 @@ ArchiveReader::Step LibarchiveReader::next() {
         const bool rawMember = m_stream && archive_format(m_archive) == ARCHIVE_FORMAT_RAW;
         const char* path = archive_entry_pathname(m_entry);
         m_name = rawMember || path == nullptr ? std::string() : std::string(path);
+        // Member names are shown inside the file they come from: "/etc/x" is "etc/x" there.
+        m_name.erase(0, m_name.find_first_not_of('/'));
         return Step::Member;
     }
 }

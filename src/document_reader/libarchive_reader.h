@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/documents/document_formats.h"
+#include "document_reader/archive_reader.h"
+#include "engine/documents/content_kind.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "document_formats/poppler_pages.h"
+#include "document_reader/poppler_pages.h"
 
 #include "engine/documents/cp1252_encoder.h"
 
@@ -8,7 +8,6 @@
 
 #include <climits>
 #include <memory>
-#include <mutex>
 
 namespace orvane {
 
@@ -16,17 +15,17 @@ namespace {
 
 void ignorePopplerMessage(const std::string& /*message*/, void* /*closure*/) {}
 
-void silencePoppler() {
-    static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function(ignorePopplerMessage, nullptr); });
-}
-
 } // namespace
+
+void preparePoppler() {
+    poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
+    // poppler loads its settings with the first document: an empty one brings that forward.
+    std::unique_ptr<poppler::document> warmUp(poppler::document::load_from_raw_data("", 0));
+}
 
 PdfReadStatus readPdfPagesWithPoppler(std::string_view bytes, std::string& pageText,
                                       const std::function<bool(std::string_view)>& onPage,
                                       std::string& reason) {
-    silencePoppler();
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         reason = "PDF document too large to read";
         return PdfReadStatus::Failed;

@@ -1,10 +1,12 @@
 // The text of a file on any bytes: the first byte chooses the options, the rest is the file. Whatever
 // the bytes (broken archives, documents and PDF files, half-encoded text), reading ends with a status
-// and, when it failed, a reason; a file that is no document or archive is its own one text with
-// documents alone; the decoders never grow a text (but for the line end after a base64 body) and
-// leave a text without their trigger characters alone.
+// and, when it failed, a reason, and names members relative to the file; a file that is no document or
+// archive is its own one text; the decoders never grow a text (but for the line end after a base64
+// body) and leave a text without their trigger characters alone. Documents are read here, in this
+// process, by what the document reader program runs, so that their parsing is fuzzed with coverage.
 #include "fuzz_support.h"
 
+#include "document_reader/document_walk.h"
 #include "engine/documents/content_kind.h"
 #include "engine/documents/file_text.h"
 #include "engine/documents/web_references.h"
@@ -35,23 +37,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputReader input(data, size);
     const std::uint8_t choice = input.byte();
     const std::string_view bytes = input.rest();
-    const TextOptions options{.documents = (choice & 1) != 0, .decode = (choice & 2) != 0};
+    const bool documents = (choice & 1) != 0 && sniffContent(bytes) != ContentKind::Text;
 
-    FileTextReader reader(options);
     std::size_t pieces = 0;
     std::string first;
-    const FileTextResult result = reader.read(bytes, [&](const TextPiece& piece) {
+    const TextPieceSink sink = [&](const TextPiece& piece) {
         if (pieces++ == 0) {
             first = piece.text;
         }
         expectTrue("a member name is relative", !piece.member.starts_with("/"));
         return true;
-    });
+    };
+    FileTextResult result;
+    if (documents) {
+        DocumentWalk walk;
+        result = walk.read(bytes, sink);
+    } else {
+        FileTextReader reader(TextOptions{.documents = false, .decode = (choice & 2) != 0});
+        result = reader.read(bytes, sink);
+    }
     expectTrue("read to the end or failed", result.status != FileTextStatus::Stopped);
     if (result.status == FileTextStatus::Failed) {
         expectTrue("a failure has a reason", !result.reason.empty());
+        expectTrue("a failed member is relative", !result.member.starts_with("/"));
     }
-    if (!options.decode && (!options.documents || sniffContent(bytes) == ContentKind::Text)) {
+    if (!documents && (choice & 2) == 0) {
         expectEqual("plain bytes are their own one text", std::to_string(1), std::to_string(pieces));
         expectEqual("plain bytes are the text", bytes, first);
     }

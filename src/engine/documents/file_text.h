@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/documents/document_limits.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,11 +56,12 @@ inline constexpr std::uint64_t kRatioFloorBytes = std::uint64_t{100} << 20;
 // Archives inside archives (and documents inside archives) are opened to at least this depth.
 inline constexpr int kMaxNestingDepth = 4;
 
-// Reads the text of files, one after the other; one reader per worker thread. Buffers are reused
-// across files. Nothing is ever written to disk.
+// Reads the text of files, one after the other; one reader per worker thread. Buffers (and the
+// document reader process) are reused across files. Nothing is ever written to disk.
 class FileTextReader {
 public:
-    explicit FileTextReader(TextOptions options);
+    // `limits`: what reading one document may take.
+    explicit FileTextReader(TextOptions options, const DocumentLimits& limits = {});
     ~FileTextReader();
     FileTextReader(const FileTextReader&) = delete;
     FileTextReader& operator=(const FileTextReader&) = delete;
@@ -72,13 +75,17 @@ public:
     // Hands the texts of one file, whose bytes are `bytes`, to `sink` in order (archive order, page
     // order). Recognises formats by content (magic bytes), not by name. Texts handed over are valid
     // only during the sink call. Archives nested deeper than kMaxNestingDepth are passed over.
-    FileTextResult read(std::string_view bytes, const TextPieceSink& sink);
+    // Documents are read in a process of their own (see DocumentReaderClient): while one is read,
+    // `keepGoing` is called every few milliseconds, and false from it stops the reading at once.
+    FileTextResult read(std::string_view bytes, const TextPieceSink& sink,
+                        const std::function<bool()>& keepGoing = {});
 
     // The buffers reused across files (defined with the reader).
     struct State;
 
 private:
     TextOptions m_options;
+    DocumentLimits m_limits;
     std::unique_ptr<State> m_state;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/common/file_io.h"
 #include "engine/common/step_hook.h"
+#include "engine/documents/document_limits.h"
 #include "engine/extract/address_table.h"
 #include "engine/lists/list_file.h"
 
@@ -33,7 +34,10 @@ namespace orvane {
 // plain single file bigger than 64 MiB is cut into parts of about 1 MiB that the pool reads the same
 // way; its Scanning steps then come as the parts are taken, and as polls while one is awaited.
 // A document or archive that cannot be read (ReadingOptions::readDocuments) ends the job as
-// SourceUnreadable, its path then "file/member" when a member is broken. With skipUnreadable, any
+// SourceUnreadable, its path then "file/member" when a member is broken. Documents are read by a
+// reader process of their own, one per worker, within ExtractionRequest::documentLimits: a document
+// that makes the reader crash or pass a limit is unreadable the same way ("the PDF reader stopped:
+// it needed more than 1 GiB"), and a cancel kills the reader at once. With skipUnreadable, any
 // source or subfolder that cannot be read is named in ExtractionOutcome::skipped instead.
 //
 // How a window shows it: before answering askProceed it puts beforeProceedLabels() into its status
@@ -95,9 +99,10 @@ struct ExtractionRequest {
     const std::string* inputText = nullptr;
     // Fill ExtractionOutcome::sources.
     bool collectSources = false;
-    // Capacities; lowered only by tests.
+    // Capacities and the limits of reading one document; lowered only by tests.
     std::size_t addressCapacity = AddressTable::kDefaultCapacity;
     std::size_t fileCapacity = kDirectoryFileCapacity;
+    DocumentLimits documentLimits;
 };
 
 // The stage multiplier m of the progress bars: 3 when doubles are deleted, 2 otherwise.

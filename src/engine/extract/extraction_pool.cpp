@@ -115,7 +115,7 @@ public:
 
 private:
     void work() {
-        SourceReader reader(textOptions(m_job.request.reading));
+        SourceReader reader(textOptions(m_job.request.reading), m_job.request.documentLimits);
         SourceHooks hooks;
         hooks.onStep = [this](std::uint64_t) { return !m_stopScans.load(std::memory_order_relaxed); };
         const bool hashing = m_job.kept && m_job.request.deleteDoubles;

@@ -151,7 +151,7 @@ bool scanSources(ExtractionJob& job) {
     if (!job.singleFile() && workers > 1) {
         return scanFilesOnPool(job, workers);
     }
-    SourceReader reader(textOptions(job.request.reading));
+    SourceReader reader(textOptions(job.request.reading), job.request.documentLimits);
     std::uint64_t bytesDone = 0;
     for (std::size_t index = 1; index <= job.outcome.fileCount; ++index) {
         if (!scanInOrder(job, reader, index, bytesDone)) {

@@ -97,9 +97,10 @@ int openSource(const std::string& path, std::uint64_t& size, SourceScan& scan) {
     return -1;
 }
 
-SourceReader::SourceReader(TextOptions options) : m_readsText(options.documents || options.decode) {
+SourceReader::SourceReader(TextOptions options, const DocumentLimits& limits)
+    : m_readsText(options.documents || options.decode) {
     if (m_readsText) {
-        m_text = std::make_unique<FileTextReader>(options);
+        m_text = std::make_unique<FileTextReader>(options, limits);
     }
 }
 
@@ -220,15 +221,18 @@ SourceScan SourceReader::scanHeld(std::string_view bytes, const std::string& nam
         return !hooks.onStep || hooks.onStep(std::min(before + done, last - 1));
     };
     ScanResult result = ScanResult::Completed;
-    const FileTextResult read = m_text->read(bytes, [&](const TextPiece& piece) {
-        if (hooks.members != nullptr) {
-            table.setOrigin(static_cast<std::uint32_t>(hooks.members->size()));
-            hooks.members->emplace_back(piece.member);
-        }
-        result = scanText(piece.text, table, folded);
-        before += piece.text.size();
-        return result == ScanResult::Completed;
-    });
+    const FileTextResult read = m_text->read(
+        bytes,
+        [&](const TextPiece& piece) {
+            if (hooks.members != nullptr) {
+                table.setOrigin(static_cast<std::uint32_t>(hooks.members->size()));
+                hooks.members->emplace_back(piece.member);
+            }
+            result = scanText(piece.text, table, folded);
+            before += piece.text.size();
+            return result == ScanResult::Completed;
+        },
+        [&] { return folded(0); });
     if (result != ScanResult::Completed) {
         return fromScan(result);
     }

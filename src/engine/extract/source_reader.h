@@ -55,8 +55,9 @@ public:
     static constexpr std::size_t kBlockSize = std::size_t{8} << 20;
     static constexpr std::size_t kHeadSize = 4096;
 
-    // With every option off a file's text is its bytes as they stand.
-    explicit SourceReader(TextOptions options = {});
+    // With every option off a file's text is its bytes as they stand. `limits`: what reading one
+    // document may take.
+    explicit SourceReader(TextOptions options = {}, const DocumentLimits& limits = {});
     ~SourceReader();
     SourceReader(const SourceReader&) = delete;
     SourceReader& operator=(const SourceReader&) = delete;

@@ -1,0 +1,278 @@
+#include "engine/documents/document_reader_client.h"
+
+#include "engine/common/program_folder.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+
+namespace orvane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a wait for the reader looks at keepGoing: Escape stops a job well within 50 ms.
+constexpr std::chrono::milliseconds kPollInterval{10};
+// How long a new reader may take to say Hello.
+constexpr std::chrono::seconds kStartTime{30};
+constexpr std::size_t kReceiveBlock = std::size_t{1} << 20;
+// The most a member name or a reason may take.
+constexpr std::uint64_t kMaxNoteBytes = std::uint64_t{1} << 20;
+
+std::string bytesInWords(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    if (bytes >= (kMiB << 10) && bytes % (kMiB << 10) == 0) {
+        return std::to_string(bytes >> 30) + " GiB";
+    }
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return std::to_string(bytes >> 20) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string secondsInWords(std::uint64_t seconds) {
+    return seconds == 1 ? "1 second" : std::to_string(seconds) + " seconds";
+}
+
+// A build with AddressSanitizer cannot run under an address space limit (its shadow memory alone is
+// bigger): there the reader's sanitizer holds it to the memory limit instead.
+#if defined(ORVANE_SANITIZED)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
+std::vector<std::string> readerEnvironment(const DocumentLimits& limits) {
+    if (kLimitAddressSpace) {
+        return {};
+    }
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string value = options != nullptr ? std::string(options) + ":" : std::string();
+    // The sanitizer's own memory (shadow, quarantine) comes on top of the reader's.
+    value += "allocator_may_return_null=1:quarantine_size_mb=32:soft_rss_limit_mb=" +
+             std::to_string((limits.memoryBytes >> 20) + 256);
+    return {"ASAN_OPTIONS=" + value};
+}
+
+} // namespace
+
+DocumentReaderClient::DocumentReaderClient(const DocumentLimits& limits)
+    : m_limits(limits), m_in(kReceiveBlock, '\0') {}
+
+DocumentReaderClient::~DocumentReaderClient() {
+    // Between documents the reader waits for the next one: the channel's close ends it.
+    m_reader.wait();
+}
+
+DocumentReaderClient::Wait DocumentReaderClient::start(std::string& failure,
+                                                       const std::function<bool()>& keepGoing) {
+    const std::string folder = runningProgramFolder();
+    const std::string program =
+        folder.empty() ? std::string(kDocumentReaderProgram) : folder + "/" + kDocumentReaderProgram;
+    ChildLimits limits;
+    limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes : 0;
+    limits.cpuSeconds = m_limits.cpuSeconds;
+    m_start = m_end = 0;
+    if (!m_reader.start(program, {}, limits, readerEnvironment(m_limits), failure)) {
+        return Wait::Ended;
+    }
+    m_deadline = Clock::now() + kStartTime;
+    const Wait hello = receiveFrame(keepGoing);
+    if (hello == Wait::Got && m_header.kind == FrameKind::Hello && m_text == kReaderVersion) {
+        return Wait::Got;
+    }
+    m_reader.kill();
+    failure = program + (hello == Wait::Got ? " is not this build's document reader" : " did not start");
+    return hello == Wait::Stopped ? Wait::Stopped : Wait::Ended;
+}
+
+DocumentReaderClient::Wait DocumentReaderClient::poll(const std::function<bool()>& keepGoing) {
+    const Clock::time_point now = Clock::now();
+    if (now - m_lastPoll >= kPollInterval) {
+        m_lastPoll = now;
+        if (keepGoing && !keepGoing()) {
+            return Wait::Stopped;
+        }
+    }
+    return now > m_deadline ? Wait::TimedOut : Wait::Got;
+}
+
+DocumentReaderClient::Wait DocumentReaderClient::sendAll(std::string_view bytes,
+                                                         const std::function<bool()>& keepGoing) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (m_reader.send(bytes, sent, kPollInterval) == ChildProcess::Io::Closed) {
+            return Wait::Ended;
+        }
+        const Wait polled = poll(keepGoing);
+        if (polled != Wait::Got) {
+            return polled;
+        }
+    }
+    return Wait::Got;
+}
+
+DocumentReaderClient::Wait DocumentReaderClient::receiveFrame(const std::function<bool()>& keepGoing) {
+    while (true) {
+        if (m_start == m_end) {
+            m_start = m_end = 0;
+        }
+        const std::size_t held = m_end - m_start;
+        std::size_t need = kFrameHeaderSize;
+        if (held >= kFrameHeaderSize) {
+            if (!parseFrameHeader(m_in.data() + m_start, m_header)) {
+                m_garbled = true;
+                return Wait::Ended;
+            }
+            if (m_header.kind == FrameKind::Piece) {
+                // Counted before it is received: a reader cannot make this process hold more.
+                const std::uint64_t text = m_textBytes + m_header.textSize;
+                if (text > m_limits.textBytes) {
+                    m_textLimit = bytesInWords(m_limits.textBytes);
+                    return Wait::TooMuchText;
+                }
+                if (text > m_limits.textRatioFloorBytes && text / m_limits.textRatio > m_documentSize) {
+                    m_textLimit = std::to_string(m_limits.textRatio) + " times the document's size";
+                    return Wait::TooMuchText;
+                }
+            } else if (m_header.textSize > kMaxNoteBytes) {
+                m_garbled = true; // reasons are short
+                return Wait::Ended;
+            }
+            if (m_header.memberSize > kMaxNoteBytes) {
+                m_garbled = true; // and so are names
+                return Wait::Ended;
+            }
+            need += m_header.memberSize + static_cast<std::size_t>(m_header.textSize);
+            if (held >= need) {
+                const char* frame = m_in.data() + m_start + kFrameHeaderSize;
+                m_member = std::string_view(frame, m_header.memberSize);
+                m_text = std::string_view(frame + m_header.memberSize,
+                                          static_cast<std::size_t>(m_header.textSize));
+                m_start += need;
+                return Wait::Got;
+            }
+        }
+        // Room for the whole frame after what is held: move it to the front, or grow.
+        if (m_start + need > m_in.size()) {
+            std::copy(m_in.begin() + static_cast<std::ptrdiff_t>(m_start),
+                      m_in.begin() + static_cast<std::ptrdiff_t>(m_end), m_in.begin());
+            m_end = held;
+            m_start = 0;
+            if (need > m_in.size()) {
+                m_in.resize(std::max(need, m_in.size() * 2));
+            }
+        }
+        std::size_t got = 0;
+        const ChildProcess::Io io =
+            m_reader.receive(m_in.data() + m_end, m_in.size() - m_end, got, kPollInterval);
+        if (io == ChildProcess::Io::Closed) {
+            return Wait::Ended;
+        }
+        m_end += got;
+        const Wait polled = poll(keepGoing);
+        if (polled != Wait::Got) {
+            return polled;
+        }
+    }
+}
+
+std::string DocumentReaderClient::stopReason(Wait wait, const ChildEnd& end) const {
+    if (wait == Wait::TimedOut) {
+        return "it took longer than " +
+               secondsInWords(static_cast<std::uint64_t>(
+                   std::chrono::duration_cast<std::chrono::seconds>(m_limits.wallTime).count())) +
+               " (the limit of a document)";
+    }
+    if (wait == Wait::TooMuchText) {
+        return "its text grew past " + m_textLimit;
+    }
+    if (m_garbled) {
+        return "it answered what is not an answer";
+    }
+    if (!end.signalled && end.code == kReaderOutOfMemoryStatus) {
+        return "it needed more than " + bytesInWords(m_limits.memoryBytes);
+    }
+    if (end.signalled && end.code == SIGXCPU) {
+        return "it used more than " + secondsInWords(m_limits.cpuSeconds) + " of processor time";
+    }
+    if (end.signalled) {
+        return (end.code == SIGKILL ? "it was killed (" : "it crashed (") + end.signalName + ")";
+    }
+    return "it ended unexpectedly (exit status " + std::to_string(end.code) + ")";
+}
+
+FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind kind, const TextPieceSink& sink,
+                                          const std::function<bool()>& keepGoing) {
+    FileTextResult result;
+    const auto stopped = [&result] {
+        result.status = FileTextStatus::Stopped;
+        return result;
+    };
+    m_garbled = false;
+    m_lastPoll = Clock::now();
+    if (!m_reader.running()) {
+        std::string failure;
+        const Wait started = start(failure, keepGoing);
+        if (started == Wait::Stopped) {
+            return stopped();
+        }
+        if (started != Wait::Got) {
+            result.status = FileTextStatus::Failed;
+            result.reason = "documents cannot be read here: " + failure;
+            return result;
+        }
+    }
+    m_documentSize = bytes.size();
+    m_textBytes = 0;
+    ChildLimits limits;
+    limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes + bytes.size() : 0;
+    limits.cpuSeconds = m_limits.cpuSeconds;
+    m_reader.setLimits(limits);
+    m_deadline = Clock::now() + m_limits.wallTime;
+
+    m_request.clear();
+    appendRequestHeader(m_request, bytes.size());
+    Wait wait = sendAll(m_request, keepGoing);
+    if (wait == Wait::Got) {
+        wait = sendAll(bytes, keepGoing);
+    }
+    while (wait == Wait::Got) {
+        wait = receiveFrame(keepGoing);
+        if (wait != Wait::Got) {
+            break;
+        }
+        switch (m_header.kind) {
+        case FrameKind::Piece:
+            m_textBytes += m_text.size();
+            if (!sink(TextPiece{m_member, m_text})) {
+                m_reader.kill();
+                return stopped();
+            }
+            break;
+        case FrameKind::Failed:
+            result.status = FileTextStatus::Failed;
+            result.member = std::string(m_member);
+            result.reason = std::string(m_text);
+            return result;
+        case FrameKind::Done:
+            return result;
+        case FrameKind::Hello:
+            m_garbled = true;
+            wait = Wait::Ended;
+            break;
+        }
+    }
+    if (wait == Wait::Stopped) {
+        m_reader.kill();
+        return stopped();
+    }
+    // Whatever stopped it, the reader is ended here, and the next document starts a new one.
+    const ChildEnd end = wait == Wait::Ended && !m_garbled ? m_reader.wait() : m_reader.kill();
+    result.status = FileTextStatus::Failed;
+    result.reason = "the " + std::string(contentKindName(kind)) + " reader stopped: " + stopReason(wait, end);
+    return result;
+}
+
+} // namespace orvane

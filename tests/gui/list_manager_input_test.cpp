@@ -68,6 +68,22 @@ TEST_F(ListManagerInputTest, AListFileDroppedOnASideLoadsThereWithTheButtonsChec
     EXPECT_EQ(text("actionPath"), q(action));
 }
 
+TEST_F(ListManagerInputTest, ADragMayEnterAnywhereAndDropsWhereItIsReleased) {
+    const std::string action = list("action", "a@x.com\r\n");
+    const std::string reference = list("reference", "b@x.com\r\n");
+    // In through the options and the status line, released over a list.
+    const QPoint options = twipsRect(360, 6120, 100, 100).center();
+    const QPoint status = twipsRect(240, 7320, 100, 100).center();
+    ASSERT_TRUE(dragFilesAcross(manager, {q(action)}, {options, status, overActionList()}));
+    EXPECT_EQ(text("actionPath"), q(action));
+    ASSERT_TRUE(dragFilesAcross(manager, {q(reference)}, {status, overReferenceList()}));
+    EXPECT_EQ(text("referencePath"), q(reference));
+    // Over a list and out again: released below the lists, it does nothing.
+    EXPECT_FALSE(dragFilesAcross(manager, {q(reference)}, {overActionList(), options}));
+    EXPECT_EQ(text("actionPath"), q(action));
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(ListManagerInputTest, DropsThatAreNoListForASideAreRefused) {
     const std::string action = list("action", "a@x.com\r\n");
     const std::string other = list("other", "b@x.com\r\n");

@@ -94,8 +94,15 @@ std::optional<ListManagerWindow::Side> ListManagerWindow::dropSideAt(const QPoin
     return Side::Reference;
 }
 
+// A list file is taken in wherever the pointer enters (through the options, say): refusing the
+// enter would refuse the whole drag, and no move over a side would follow. Where it may be dropped
+// is told by each move.
 void ListManagerWindow::dragEnterEvent(QDragEnterEvent* event) {
-    dragMoveEvent(event);
+    if (droppedListFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
 }
 
 void ListManagerWindow::dragMoveEvent(QDragMoveEvent* event) {

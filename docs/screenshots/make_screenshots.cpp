@@ -52,6 +52,7 @@ public:
         return next;
     }
     std::optional<QString> chooseFolder(QWidget*, const QString&) override { return folder; }
+    void rememberFolder(const QString&, const QString&) override {}
 };
 
 void settle(int ms = 300) {

@@ -34,6 +34,10 @@ public:
     // The folder browser, opened in the folder last chosen, else the home folder. Returns the chosen
     // folder's path, or nothing when the user cancels.
     virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
+
+    // The next file-open dialog for the kind of file `filter` asks for opens in `folder` (a list
+    // was just written there), unless its caller names a folder.
+    virtual void rememberFolder(const QString& filter, const QString& folder) = 0;
 };
 
 } // namespace orvane::gui

@@ -123,6 +123,10 @@ std::optional<QString> QtPrompter::chooseFolder(QWidget* parent, const QString& 
     return chosen;
 }
 
+void QtPrompter::rememberFolder(const QString& filter, const QString& folder) {
+    m_folders.remember(DialogFolders::fileKind(filter), folder);
+}
+
 QString QtPrompter::nameFilters(const QString& filter) {
     if (!filter.contains(QLatin1Char('|'))) {
         return filter;

@@ -24,6 +24,7 @@ public:
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& folder) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+    void rememberFolder(const QString& filter, const QString& folder) override;
 
     // Turns a filter written as "Shown text|pattern" (pairs may repeat: "A|a|B|b"; patterns within
     // a pair are separated by ";") into Qt name filters joined by ";;". Qt splits patterns at blanks,

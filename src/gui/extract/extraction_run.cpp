@@ -5,6 +5,7 @@
 #include "gui/extract/extraction_view.h"
 #include "gui/lists/list_text.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace orvane::gui {
@@ -211,6 +212,9 @@ void ExtractionRun::showOutcome(const ExtractionOutcome& outcome) {
     }
     m_view.showTexts(outcomeLabels(outcome));
     if (outcome.status == ExtractionStatus::Written) {
+        // The next list file to choose is most likely the one just written.
+        m_workspace.prompter().rememberFolder(listFileDialogFilter(),
+                                              QFileInfo(shown(outcome.outputPath)).absolutePath());
         m_view.offerOutput(outcome.outputPath);
     }
 }

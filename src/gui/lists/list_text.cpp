@@ -50,7 +50,8 @@ QString listFileDialogTitle() {
 }
 
 QString listFileDialogFilter() {
-    return QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*");
+    // Every file too: a list kept under a name of the user's own ("unsubscribed.txt").
+    return QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*|All files (*)|*");
 }
 
 } // namespace orvane::gui

@@ -20,7 +20,7 @@ QString shortenedShownPath(const QString& path);
 
 // The file dialog that chooses a list file: its title and its filter.
 QString listFileDialogTitle();  // "Open Orvane list file"
-QString listFileDialogFilter(); // "Orvane list files (*.txt*)|* - Extracted*.txt*"
+QString listFileDialogFilter(); // "Orvane list files (*.txt*)|* - Extracted*.txt*|All files (*)|*"
 
 // The file-system form of a path the user chose (the bytes the engine opens), and back.
 std::string toFileSystemPath(const QString& path);

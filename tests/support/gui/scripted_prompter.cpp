@@ -85,29 +85,35 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(Prompt::Kind kind
 }
 
 void ScriptedPrompter::message(const QString& text, gui::MessageIcon icon) {
-    m_prompts.push_back({Prompt::Kind::Message, text, icon, {}, {}});
+    m_prompts.push_back({Prompt::Kind::Message, text, icon, {}, {}, {}});
     if (m_onMessage) {
         m_onMessage(m_prompts.back());
     }
 }
 
 bool ScriptedPrompter::askYesNo(const QString& text) {
-    m_prompts.push_back({Prompt::Kind::YesNo, text, gui::MessageIcon::None, {}, {}});
+    m_prompts.push_back({Prompt::Kind::YesNo, text, gui::MessageIcon::None, {}, {}, {}});
     const auto answer = take(Prompt::Kind::YesNo, text);
     return answer && answer->yes;
 }
 
 std::optional<QString> ScriptedPrompter::openFile(QWidget*, const QString& title, const QString& filter,
                                                   const QString& folder) {
-    m_prompts.push_back({Prompt::Kind::OpenFile, title, gui::MessageIcon::None, filter, folder});
+    const auto remembered = m_folders.find(filter);
+    const QString opensIn = !folder.isEmpty() || remembered == m_folders.end() ? folder : remembered->second;
+    m_prompts.push_back({Prompt::Kind::OpenFile, title, gui::MessageIcon::None, filter, folder, opensIn});
     const auto answer = take(Prompt::Kind::OpenFile, title);
     return answer ? answer->path : std::nullopt;
 }
 
 std::optional<QString> ScriptedPrompter::chooseFolder(QWidget*, const QString& title) {
-    m_prompts.push_back({Prompt::Kind::ChooseFolder, title, gui::MessageIcon::None, {}, {}});
+    m_prompts.push_back({Prompt::Kind::ChooseFolder, title, gui::MessageIcon::None, {}, {}, {}});
     const auto answer = take(Prompt::Kind::ChooseFolder, title);
     return answer ? answer->path : std::nullopt;
+}
+
+void ScriptedPrompter::rememberFolder(const QString& filter, const QString& folder) {
+    m_folders[filter] = folder;
 }
 
 } // namespace orvane::test

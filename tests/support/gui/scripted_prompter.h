@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace orvane::test {
@@ -17,7 +18,8 @@ struct Prompt {
     QString text;                                   // message or question; dialog title
     gui::MessageIcon icon = gui::MessageIcon::None; // messages only
     QString filter;                                 // file dialog only
-    QString folder;                                 // file dialog only
+    QString folder;                                 // file dialog only: as the window asked
+    QString opensIn; // file dialog only: the folder asked for, else the one remembered for its filter
 };
 
 // The prompter of window tests. Message boxes are recorded and closed at once. Questions and dialogs
@@ -49,6 +51,7 @@ public:
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& folder) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+    void rememberFolder(const QString& filter, const QString& folder) override;
 
 private:
     struct Answer {
@@ -62,6 +65,7 @@ private:
     std::deque<Answer> m_answers;
     std::vector<Prompt> m_prompts;
     std::function<void(const Prompt&)> m_onMessage;
+    std::map<QString, QString> m_folders; // filter -> remembered folder
 };
 
 } // namespace orvane::test

@@ -1,0 +1,125 @@
+// The working windows inside the real frame, as a keyboard or screen-reader user and a small screen
+// meet them: where the focus goes after a dialog or a job, where new windows open, what a screen
+// reader calls each control, and the help and About windows.
+#include "gui/app/about_window.h"
+#include "gui/app/agreement_window.h"
+#include "gui/app/help_window.h"
+#include "gui/app/main_frame.h"
+#include "gui/app/window_routes.h"
+#include "gui/common/escape_watcher.h"
+#include "gui/common/label_button.h"
+#include "gui/common/twips.h"
+#include "support/gui/drop_file.h"
+#include "support/gui/qt_test_text.h"
+#include "support/gui/scripted_prompter.h"
+#include "support/temp_folder.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane::test {
+namespace {
+
+using gui::MainFrame;
+
+class WorkingWindowsTest : public testing::Test {
+protected:
+    WorkingWindowsTest() {
+        program.write("domains.ini", "com\r\n");
+        std::filesystem::copy_file(ORVANE_BIN_DIR "/orvane.html", program.file("orvane.html"));
+        QSettings(settingsPath, QSettings::IniFormat)
+            .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+        gui::FrameServices services;
+        auto prompter = std::make_unique<ScriptedPrompter>();
+        script = prompter.get();
+        services.prompter = std::move(prompter);
+        services.settings = std::make_unique<QSettings>(settingsPath, QSettings::IniFormat);
+        services.quit = [] {};
+        services.windows = gui::windowRoutes();
+        services.programFolder = q(program.path());
+        frame = std::make_unique<MainFrame>(std::move(services));
+        frame->start();
+        // Not maximised: the size of a 1024x768 screen's work area less the desktop's panel.
+        frame->showNormal();
+        frame->setGeometry(0, 0, 1024, 740);
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+
+    void command(const char* name) { frame->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+    // The working window of a kind (its object name), the first when there are several.
+    QWidget* window(const char* name) {
+        for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+            if (sub->widget()->objectName() == QLatin1String(name)) {
+                return sub->widget();
+            }
+        }
+        return nullptr;
+    }
+    template <typename Widget = QWidget> Widget* control(const char* windowName, const char* name) {
+        QWidget* owner = window(windowName);
+        return owner != nullptr ? owner->findChild<Widget*>(QLatin1String(name)) : nullptr;
+    }
+
+    static QString focused() {
+        QWidget* widget = QApplication::focusWidget();
+        return widget == nullptr ? QStringLiteral("<none>")
+                                 : widget->window()->objectName() + QLatin1Char('/') + widget->objectName();
+    }
+
+    // The window manager hands the activation back to the frame once a dialog has gone.
+    void frameActiveAgain() {
+        QApplication::setActiveWindow(frame.get());
+        QCoreApplication::processEvents();
+    }
+
+    std::string list(const char* name, const std::string& bytes) {
+        return folder.write(std::string(name) + " - Extracted.txt", bytes);
+    }
+
+    TempFolder program;
+    TempFolder folder;
+    QString settingsPath = q(program.file("cvn20.ini"));
+    ScriptedPrompter* script = nullptr;
+    std::unique_ptr<MainFrame> frame;
+};
+
+TEST_F(WorkingWindowsTest, AfterAnExtractionTheListFileDialogOpensWhereTheListWasWritten) {
+    const std::string source = folder.write("mail.txt", "ann@example.com");
+    command("menuitem_orvane");
+    script->chooseFile(q(source));
+    QTest::mouseClick(control<QPushButton>("extractionWindow", "chooseSourceButton"), Qt::LeftButton);
+    script->answerYes();
+    QTest::mouseClick(control<gui::LabelButton>("extractionWindow", "createButton"), Qt::LeftButton);
+    ASSERT_TRUE(std::filesystem::exists(folder.file("mail - Extracted.txt")));
+
+    command("menuitem_listviewer2");
+    script->cancelFile();
+    QTest::mouseClick(control<gui::LabelButton>("listViewer", "selectButton"), Qt::LeftButton);
+    EXPECT_EQ(script->prompts().back().opensIn, QFileInfo(q(folder.path())).absoluteFilePath());
+}
+
+} // namespace
+} // namespace orvane::test

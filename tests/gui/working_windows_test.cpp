@@ -106,6 +106,71 @@ protected:
     std::unique_ptr<MainFrame> frame;
 };
 
+TEST_F(WorkingWindowsTest, TheFocusComesBackToTheControlThatHadItAfterADialogOrAJob) {
+    const std::string action = list("action", "b@x.com\r\na@x.com\r\n");
+    const std::string reference = list("reference", "a@x.com\r\n");
+    struct Case {
+        const char* name;
+        const char* window;  // where the command is given
+        const char* control; // the control that has the focus when it is given
+        std::function<void()> give;
+    };
+    const auto press = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); };
+    const std::vector<Case> cases = {
+        {"load an action list", "listManager", "loadActionButton",
+         [&] {
+             script->chooseFile(q(action));
+             press();
+         }},
+        {"load a reference list", "listManager", "loadReferenceButton",
+         [&] {
+             script->chooseFile(q(reference));
+             press();
+         }},
+        {"purge", "listManager", "applyButton",
+         [&] {
+             script->answerYes();
+             press();
+         }},
+        {"a list dropped on the manager", "listManager", "purgeOption",
+         [&] {
+             ASSERT_TRUE(
+                 dropFile(window("listManager"), q(action), gui::twipsRect(240, 840, 3615, 1815).center()));
+         }},
+        {"a viewer's Select list file", "listViewer", "selectButton",
+         [&] {
+             script->chooseFile(q(reference));
+             press();
+         }},
+    };
+    for (const bool extractionOpen : {true, false}) {
+        SCOPED_TRACE(extractionOpen ? "with the extraction window open" : "without the extraction window");
+        if (extractionOpen) {
+            command("menuitem_orvane");
+        }
+        command("menuitem_listviewer2");
+        command("menuitem_listmanagerstart");
+        script->actLikeModalDialogs();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            QWidget* target = control(c.window, c.control);
+            ASSERT_NE(target, nullptr);
+            target->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), target);
+            c.give();
+            frameActiveAgain();
+            EXPECT_EQ(QApplication::focusWidget(), target) << focused().toStdString();
+            EXPECT_EQ(frame->mdiArea()->activeSubWindow(), target->parentWidget()->parentWidget())
+                << "the window that was given the command stays in front";
+        }
+        EXPECT_TRUE(script->allAnswersUsed());
+        frame->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A fresh script for the next round: the frame keeps the prompter.
+        script->clear();
+    }
+}
+
 TEST_F(WorkingWindowsTest, AfterAnExtractionTheListFileDialogOpensWhereTheListWasWritten) {
     const std::string source = folder.write("mail.txt", "ann@example.com");
     command("menuitem_orvane");

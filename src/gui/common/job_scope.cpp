@@ -79,7 +79,13 @@ void JobScope::begin() {
     }
     m_begun = true;
     m_escapePressed = false;
+    // Right after a modal dialog the frame is not active again yet (the window manager hands the
+    // activation back later), so the application has no focus widget: the frame still knows which of
+    // its controls had it. Disabling the frame below forgets that, so it is taken now.
     m_focus = QApplication::focusWidget();
+    if (!m_focus && m_frame) {
+        m_focus = m_frame->focusWidget();
+    }
     if (m_hint) {
         m_hint(true);
     }
@@ -118,9 +124,11 @@ void JobScope::end() {
     if (m_hint) {
         m_hint(false);
     }
-    // Disabling the frame took the keyboard focus away; give it back to where the user left it.
+    // Disabling the frame took the keyboard focus away; give it back to where the user left it. When
+    // the frame is not the active window yet, this makes it the control that gets the focus once it is
+    // (otherwise the work area would hand it to its first child window and raise that one).
     if (m_focus && m_focus->isEnabled() && m_focus->isVisible()) {
-        m_focus->setFocus();
+        m_focus->setFocus(Qt::OtherFocusReason);
     }
 }
 

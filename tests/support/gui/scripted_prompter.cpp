@@ -1,5 +1,7 @@
 #include "support/gui/scripted_prompter.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -81,6 +83,7 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(Prompt::Kind kind
     if (answer.whileOpen) {
         answer.whileOpen();
     }
+    leaveDialog();
     return answer;
 }
 
@@ -88,6 +91,13 @@ void ScriptedPrompter::message(const QString& text, gui::MessageIcon icon) {
     m_prompts.push_back({Prompt::Kind::Message, text, icon, {}, {}, {}});
     if (m_onMessage) {
         m_onMessage(m_prompts.back());
+    }
+    leaveDialog();
+}
+
+void ScriptedPrompter::leaveDialog() {
+    if (m_modal) {
+        QApplication::setActiveWindow(nullptr);
     }
 }
 

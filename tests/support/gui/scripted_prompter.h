@@ -38,6 +38,11 @@ public:
     ScriptedPrompter& chooseFolder(const QString& path);
     ScriptedPrompter& cancelFolder();
 
+    // From now on every dialog leaves the program without an active window when it closes, as a real
+    // modal dialog does until the window manager activates the frame again: the application has no
+    // focus widget then, while the frame still knows which of its controls had the focus.
+    void actLikeModalDialogs() { m_modal = true; }
+
     // Runs after every message box is recorded (for example to press a key while it is shown).
     void onMessage(std::function<void(const Prompt&)> action) { m_onMessage = std::move(action); }
 
@@ -61,11 +66,13 @@ private:
         std::function<void()> whileOpen;
     };
     std::optional<Answer> take(Prompt::Kind kind, const QString& what);
+    void leaveDialog();
 
     std::deque<Answer> m_answers;
     std::vector<Prompt> m_prompts;
     std::function<void(const Prompt&)> m_onMessage;
     std::map<QString, QString> m_folders; // filter -> remembered folder
+    bool m_modal = false;
 };
 
 } // namespace orvane::test

@@ -171,6 +171,21 @@ TEST_F(WorkingWindowsTest, TheFocusComesBackToTheControlThatHadItAfterADialogOrA
     }
 }
 
+TEST_F(WorkingWindowsTest, NewWindowsOpenWhollyInsideASmallScreensWorkArea) {
+    const QRect area = frame->mdiArea()->viewport()->rect();
+    ASSERT_LE(area.height(), 740);
+    // The extraction window, a viewer and the manager, as a user opens them; then more viewers.
+    for (const char* name : {"menuitem_orvane", "menuitem_listviewer2", "menuitem_listmanagerstart",
+                             "menuitem_listviewer2", "menuitem_listviewer2"}) {
+        command(name);
+        const QMdiSubWindow* opened = frame->mdiArea()->subWindowList(QMdiArea::CreationOrder).back();
+        EXPECT_TRUE(area.contains(opened->geometry()))
+            << name << ": " << opened->widget()->objectName().toStdString() << " at " << opened->x() << ","
+            << opened->y() << " " << opened->width() << "x" << opened->height() << " in " << area.width()
+            << "x" << area.height();
+    }
+}
+
 TEST_F(WorkingWindowsTest, AfterAnExtractionTheListFileDialogOpensWhereTheListWasWritten) {
     const std::string source = folder.write("mail.txt", "ann@example.com");
     command("menuitem_orvane");

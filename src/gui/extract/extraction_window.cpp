@@ -152,7 +152,11 @@ ExtractionWindow* ExtractionWindow::open(Workspace& workspace) {
         window->m_modeList->setFocus(); // where the keyboard starts once the window is shown
     }
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    const bool placed = sub->isVisible();
     sub->show();
+    if (!placed) {
+        keepInsideWorkArea(*sub);
+    }
     workspace.mdiArea()->setActiveSubWindow(sub);
     return window;
 }

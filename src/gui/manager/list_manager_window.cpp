@@ -106,6 +106,7 @@ ListManagerWindow* ListManagerWindow::showInstance(Workspace& workspace) {
     // A fixed size: dragging a border, cascading and tiling leave it as it is; minimising works.
     window->setFixedSize(twips(kOuterWidthTwips), twips(kOuterHeightTwips));
     window->show();
+    keepInsideWorkArea(*window);
     area->setActiveSubWindow(window);
     return manager;
 }

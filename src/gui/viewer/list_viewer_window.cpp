@@ -126,6 +126,7 @@ ListViewerWindow* ListViewerWindow::open(Workspace& workspace) {
     window->setMinimumSize(twips(kWidthTwips), twips(kHeightTwips));
     window->resize(twips(kWidthTwips), twips(kHeightTwips));
     window->show();
+    keepInsideWorkArea(*window);
     return viewer;
 }
 

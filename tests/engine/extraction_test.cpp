@@ -402,40 +402,60 @@ TEST(ExtractionNames, SelectionsAndOutputPaths) {
               "The file /a/Directory  - Extracted.txt already exists in this directory. Replace it?");
 }
 
-TEST(ExtractionBars, FollowTheStagesOfTheJob) {
-    StageInfo scan{.stage = ExtractionStage::Scanning,
-                   .fileIndex = 2,
-                   .fileCount = 4,
-                   .fileName = "b.txt",
-                   .total = 1000};
+TEST(ExtractionBars, TheTotalBarsFollowTheWholeJobWithTheScanAsNearlyAllOfIt) {
+    // A folder of 4 files, the second a quarter read, then the passes over 9 entries.
+    const StageInfo scan{.stage = ExtractionStage::Scanning,
+                         .fileIndex = 2,
+                         .fileCount = 4,
+                         .fileName = "b.txt",
+                         .total = 1000};
+    const StageInfo domains{
+        .stage = ExtractionStage::TestingDomains, .fileIndex = 4, .fileCount = 4, .fileName = "", .total = 9};
+    StageInfo doubles = domains;
+    doubles.stage = ExtractionStage::DeletingDoubles;
+    const auto part = [](const ProgressBar& bar) { return bar.value / bar.maximum; };
+
     ExtractionBars bars = extractionBars(scan, 250, 3);
     EXPECT_DOUBLE_EQ(bars.bar1.maximum, 3000);
-    EXPECT_DOUBLE_EQ(bars.bar1.value, 250);
     EXPECT_DOUBLE_EQ(bars.bar2.maximum, 1000);
+    EXPECT_DOUBLE_EQ(bars.bar2.value, 250);
     EXPECT_DOUBLE_EQ(bars.bar3.maximum, 12);
-    EXPECT_DOUBLE_EQ(bars.bar3.value, 1.25);
+    EXPECT_DOUBLE_EQ(part(bars.bar3), 0.95 * 1.25 / 4);
+    EXPECT_DOUBLE_EQ(part(bars.bar1), 0.95 * 0.25);
+    // The third file about to be read: half of the files are done.
+    EXPECT_NEAR(part(extractionBars({.stage = ExtractionStage::Scanning,
+                                     .fileIndex = 3,
+                                     .fileCount = 4,
+                                     .fileName = "c.txt",
+                                     .total = 10},
+                                    0, 3)
+                         .bar3),
+                0.5, 0.03);
 
-    StageInfo domains{
-        .stage = ExtractionStage::TestingDomains, .fileIndex = 4, .fileCount = 4, .fileName = "", .total = 9};
-    bars = extractionBars(domains, 0, 3); // before entry 1
-    EXPECT_DOUBLE_EQ(bars.bar1.maximum, 27);
-    EXPECT_DOUBLE_EQ(bars.bar1.value, 9);
-    EXPECT_DOUBLE_EQ(bars.bar2.value, 0);
-    EXPECT_DOUBLE_EQ(bars.bar3.value, 4);
-    bars = extractionBars(domains, 9, 3); // after the last
-    EXPECT_DOUBLE_EQ(bars.bar1.value, 17);
-    EXPECT_DOUBLE_EQ(bars.bar2.value, 8);
-    EXPECT_DOUBLE_EQ(bars.bar3.value, 4 + 4.0 * 8 / 10);
-
-    StageInfo doubles{.stage = ExtractionStage::DeletingDoubles,
-                      .fileIndex = 4,
-                      .fileCount = 4,
-                      .fileName = "",
-                      .total = 9};
-    bars = extractionBars(doubles, 4, 3); // before entry 5
-    EXPECT_DOUBLE_EQ(bars.bar1.value, 21);
-    EXPECT_DOUBLE_EQ(bars.bar2.value, 5);
-    EXPECT_DOUBLE_EQ(bars.bar3.value, 8 + 4.0 * 4 / 10);
+    // The passes share what is left after the scan, in turn, and never go past the end.
+    struct Case {
+        const char* name;
+        const StageInfo& stage;
+        std::uint64_t done;
+        int multiplier;
+        double total;
+        double task;
+    };
+    const Case cases[] = {
+        {"domains, before entry 1", domains, 0, 3, 0.95, 0},
+        {"domains, after the last", domains, 9, 3, 0.95 + 0.025 * 8 / 9, 8},
+        {"doubles, before entry 5", doubles, 4, 3, 0.975 + 0.025 * 4 / 9, 5},
+        {"doubles, after the last", doubles, 9, 3, 0.975 + 0.025 * 8 / 9, 9},
+        {"domains without doubles, after the last", domains, 9, 2, 0.95 + 0.05 * 8 / 9, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bars = extractionBars(c.stage, c.done, c.multiplier);
+        EXPECT_DOUBLE_EQ(part(bars.bar1), c.total);
+        EXPECT_DOUBLE_EQ(part(bars.bar3), c.total);
+        EXPECT_DOUBLE_EQ(bars.bar2.value, c.task);
+        EXPECT_DOUBLE_EQ(bars.bar2.maximum, 9);
+    }
 }
 
 } // namespace

@@ -50,7 +50,9 @@ TEST_F(ExtractionWindowTest, ShowsEveryStageInTheBusyLayout) {
             ASSERT_EQ(shots.count("scan 2"), 1u);
             EXPECT_EQ(shots["scan 2"].results2, QStringLiteral("Extracting b.txt   (2/2)"));
             EXPECT_EQ(shots["scan 2"].bar2Value, 0);
-            EXPECT_EQ(shots["scan 2"].bar3Value, 1);
+            // The scan is nearly all of the job: at the start of the second of two files the total
+            // bar stands near half.
+            EXPECT_NEAR(shots["scan 2"].bar3Value / (m * N), 0.5, 0.03);
         } else {
             EXPECT_EQ(scan.results2, QStringLiteral("Extracting current file."));
             EXPECT_EQ(scan.bar1Maximum, m * n);
@@ -62,18 +64,19 @@ TEST_F(ExtractionWindowTest, ShowsEveryStageInTheBusyLayout) {
         EXPECT_EQ(domains.results2, QStringLiteral("Testing domain extensions..."));
         EXPECT_EQ(domains.activity, QStringLiteral("Purging extensions and testing domain names..."));
         EXPECT_EQ(domains.bar1Maximum, m * c);
-        EXPECT_EQ(domains.bar1Value, c);
+        // The scan is done: the bars stand at its share, the passes fill the rest.
+        EXPECT_DOUBLE_EQ(domains.bar1Value / (m * c), 0.95);
         EXPECT_EQ(domains.bar2Maximum, c);
         EXPECT_EQ(domains.bar2Value, 0);
-        EXPECT_EQ(domains.bar3Value, N);
+        EXPECT_DOUBLE_EQ(domains.bar3Value / (m * N), 0.95);
 
         ASSERT_EQ(shots.count("doubles"), 1u);
         const Snapshot& doubles = shots["doubles"];
         EXPECT_EQ(doubles.results2, QStringLiteral("Deleting doubles."));
         EXPECT_EQ(doubles.activity, QStringLiteral("Purging doubles..."));
-        EXPECT_EQ(doubles.bar1Value, 2 * c - 1);
+        EXPECT_DOUBLE_EQ(doubles.bar1Value / (m * c), 0.975);
         EXPECT_EQ(doubles.bar2Value, 1);
-        EXPECT_EQ(doubles.bar3Value, 2 * N);
+        EXPECT_DOUBLE_EQ(doubles.bar3Value / (m * N), 0.975);
 
         expectIdle();
         EXPECT_TRUE(text("resultLabel").endsWith(QStringLiteral(" e-mail addresses found. Output file is:")));

@@ -21,13 +21,18 @@ struct ExtractionBars {
 };
 
 // `multiplier` is m (stageMultiplier()); `done` the value of ExtractionObserver::onStep.
-//   Scanning file i of N, length n, v = done: bar1 max m*n value v; bar2 max n value v;
-//     bar3 max m*N value (i-1) + v/n.
-//   Testing domains, c entries, entry k = done + 1 about to be tested: bar1 max m*c value c-1+k;
-//     bar2 max c value k-1; bar3 value N + N*(k-1)/(c+1).
-//   Deleting doubles, entry k: bar1 value 2c-2+k (the last domain-test value minus 1, plus k);
-//     bar2 value k; bar3 value 2N + N*(k-1)/(c+1).
+// The total bars (bar1 for a single file, bar3 for a folder) have the maximum m*n (bar1, n the
+// stage's total) and m*N (bar3, N files) and show how far the whole job is: reading and scanning the
+// files is nearly all of the work (the domain test and the removal of doubles are done as the files
+// are scanned, or take a small fraction of the scan's time after it), so the scan fills
+// kScanShareOfTotal of them and the m-1 passes after it share the rest.
+//   Scanning file i of N, length n, v = done: bar2 max n value v; the total share of the scan is
+//     ((i-1) + v/n) / N.
+//   Testing domains / deleting doubles, c entries, entry k = done + 1 about to be tested: bar2 max c
+//     value k-1 (testing) or k (doubles); the pass's part of the rest is (k-1)/c.
 // After the last entry (done = c) the values of entry c stay.
+inline constexpr double kScanShareOfTotal = 0.95;
+
 ExtractionBars extractionBars(const StageInfo& stage, std::uint64_t done, int multiplier);
 
 } // namespace orvane

@@ -224,9 +224,8 @@ TEST_F(ExtractionInputTest, TheReadingOptionsGoToTheJobAndAreNamedWithoutMovingA
     };
     const std::vector<Case> cases = {
         {{true, false, false, false}, QStringLiteral("Also: subfolders")},
-        {{false, true, true, false}, QStringLiteral("Also: documents and archives, encoded text")},
-        {{true, true, true, true},
-         QStringLiteral("Also: subfolders, documents and archives, encoded text, unreadable files skipped")},
+        {{false, true, true, false}, QStringLiteral("Also: documents, decoding")},
+        {{true, true, true, true}, QStringLiteral("Also: subfolders, documents, decoding, skip unreadable")},
         {{false, false, false, false}, QString()},
     };
     for (const Case& c : cases) {
@@ -234,6 +233,8 @@ TEST_F(ExtractionInputTest, TheReadingOptionsGoToTheJobAndAreNamedWithoutMovingA
         window->setReadingOptions(c.options);
         EXPECT_EQ(shownOptions->isHidden(), c.named.isEmpty());
         EXPECT_EQ(shownOptions->toolTip(), c.named);
+        // Shown whole, even with all four on.
+        EXPECT_EQ(shownOptions->text(), c.named);
         EXPECT_LE(shownOptions->fontMetrics().horizontalAdvance(shownOptions->text()), shownOptions->width());
         EXPECT_EQ(places(), before);
         const ExtractionRequest request = window->jobRequest();

@@ -58,13 +58,13 @@ QStringList readingOptionNames(const ReadingOptions& options) {
         names << QStringLiteral("subfolders");
     }
     if (options.readDocuments) {
-        names << QStringLiteral("documents and archives");
+        names << QStringLiteral("documents");
     }
     if (options.decodeText) {
-        names << QStringLiteral("encoded text");
+        names << QStringLiteral("decoding");
     }
     if (options.skipUnreadable) {
-        names << QStringLiteral("unreadable files skipped");
+        names << QStringLiteral("skip unreadable");
     }
     return names;
 }

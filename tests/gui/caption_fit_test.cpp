@@ -1,8 +1,12 @@
 // Every caption of the fixed-layout windows fits its place on a machine whose only fonts are DejaVu
-// (wider than the Arial widths the layouts were fitted to). The test binary runs with a fontconfig
-// set-up that lists the DejaVu folder alone, made before the application starts.
+// (wider than the Arial widths the layouts were fitted to), and the program's own face is the font of
+// the frame. The test binary runs with a fontconfig set-up that lists the DejaVu folder alone, made
+// before the application starts: with no rules at all, or with ORVANE_FONT_RULES=stock with the
+// rules a Debian machine has (/etc/fonts/conf.d: hinting, aliases, preferred families), which
+// change the widths of text. CTest runs it both ways.
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
+#include "gui/app/help_window.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/window_routes.h"
 #include "support/gui/scripted_prompter.h"
@@ -17,11 +21,17 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -43,16 +53,25 @@ public:
         : m_folder(std::filesystem::temp_directory_path() /
                    ("orvane-dejavu-only-" + std::to_string(static_cast<long>(::getpid())))) {
         std::filesystem::create_directories(m_folder / "cache");
-        std::ofstream(m_folder / "fonts.conf")
-            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-            << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
-            << "  <cachedir>" << (m_folder / "cache").string() << "</cachedir>\n</fontconfig>\n";
+        std::ofstream conf(m_folder / "fonts.conf");
+        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+             << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n";
+        if (stockRules()) {
+            conf << "  <include>" << kStockRules << "</include>\n";
+        }
+        conf << "  <cachedir>" << (m_folder / "cache").string() << "</cachedir>\n</fontconfig>\n";
         ::setenv("FONTCONFIG_FILE", (m_folder / "fonts.conf").c_str(), 1);
     }
     ~DejaVuOnlyFonts() {
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
+    static bool stockRules() {
+        const char* rules = std::getenv("ORVANE_FONT_RULES");
+        return rules != nullptr && std::string(rules) == "stock";
+    }
+    static constexpr const char* kStockRules = "/etc/fonts/conf.d";
+
     DejaVuOnlyFonts(const DejaVuOnlyFonts&) = delete;
     DejaVuOnlyFonts& operator=(const DejaVuOnlyFonts&) = delete;
 
@@ -167,6 +186,19 @@ protected:
 TEST_F(CaptionFitTest, EveryCaptionOfTheFixedWindowsFitsWithOnlyDejaVuInstalled) {
     ASSERT_FALSE(QFontDatabase::families().contains(QStringLiteral("Arial")))
         << "the machine's own font set leaked in";
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
+        << "DejaVu is missing (Debian package fonts-dejavu-core)";
+    if (DejaVuOnlyFonts::stockRules()) {
+        ASSERT_TRUE(std::filesystem::is_directory(DejaVuOnlyFonts::kStockRules))
+            << "the stock rules are missing (Debian package fontconfig-config)";
+    }
+    // Every extraction option on: the window names them all on one line.
+    {
+        QSettings settings(m_settingsPath, QSettings::IniFormat);
+        for (const char* key : {"includeSubfolders", "readDocuments", "decodeText", "skipUnreadable"}) {
+            settings.setValue(QStringLiteral("extraction/") + QLatin1String(key), true);
+        }
+    }
 
     auto first = makeFrame();
     first->start();
@@ -187,6 +219,29 @@ TEST_F(CaptionFitTest, EveryCaptionOfTheFixedWindowsFitsWithOnlyDejaVuInstalled)
         SCOPED_TRACE(window->widget()->objectName().toStdString());
         EXPECT_EQ(cutCaptions(*window->widget()), std::vector<std::string>{});
     }
+    auto* readingOptions = frame->findChild<QLabel*>(QStringLiteral("readingOptionsLabel"));
+    ASSERT_NE(readingOptions, nullptr);
+    EXPECT_EQ(readingOptions->text(),
+              QStringLiteral("Also: subfolders, documents, decoding, skip unreadable"));
+
+    // The frame's own texts are in the program's face too, not in whatever fontconfig makes of
+    // "Sans Serif" (DejaVu here, a fixed-width face on some machines).
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{frame->menuBar(), frame->statusBar(),
+                                         frame->findChild<QMenu*>(QStringLiteral("menuitem_file"))}) {
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"))
+            << widget->objectName().toStdString();
+    }
+    // The user guide's text as well: its style sheet names no face of its own.
+    std::filesystem::copy_file(ORVANE_BIN_DIR "/orvane.html", m_folder.file("orvane.html"));
+    frame->findChild<QAction*>(QStringLiteral("menuitem_help"))->trigger();
+    ASSERT_NE(frame->helpWindow(), nullptr);
+    const QTextDocument* guide = frame->helpWindow()->browser()->document();
+    QTextCursor firstParagraph = guide->find(QStringLiteral("Orvane collects"));
+    ASSERT_FALSE(firstParagraph.isNull());
+    EXPECT_EQ(QFontInfo(firstParagraph.charFormat().font().resolve(guide->defaultFont())).family(),
+              QStringLiteral("Liberation Sans"));
     frame->findChild<QAction*>(QStringLiteral("menuitem_about"))->trigger();
     ASSERT_NE(frame->aboutWindow(), nullptr);
     EXPECT_EQ(cutCaptions(*frame->aboutWindow()), std::vector<std::string>{});

@@ -45,6 +45,10 @@ QFont layoutFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     font.setWeight(QFont::Normal);
+    // The layouts were fitted to fully hinted glyphs, whose widths are whole pixels; the light or no
+    // hinting most desktops ask fontconfig for gives fractional widths that add up to a few pixels
+    // more over a caption ("Delete double e-mails" would lose its last letter).
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -14,7 +14,7 @@ namespace orvane::gui {
 // "MS Serif" on Liberation Serif, where the machine lacks them. Call before the first window is built.
 void installLayoutFonts();
 
-// Liberation Sans, 8.25 points, regular: the font of the fixed-layout windows.
+// Liberation Sans, 8.25 points, regular, fully hinted: the font of the fixed-layout windows.
 QFont layoutFont();
 
 } // namespace orvane::gui

@@ -2,6 +2,7 @@
 
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
+#include "gui/app/application_font.h"
 #include "gui/app/extraction_options_dialog.h"
 #include "gui/app/first_run_marker.h"
 #include "gui/app/help_window.h"
@@ -70,6 +71,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
       m_mdi(new QMdiArea(this)), m_statusPanel(new QLabel(QStringLiteral("Idle."), this)) {
     registerOrvaneResources();
     installLayoutFonts();
+    installApplicationFont();
     LayoutStyle::install();
     setObjectName(QStringLiteral("Integrator"));
     setWindowTitle(frameTitle());

@@ -87,6 +87,7 @@ void ExtractionWindow::setUpLook() {
     small.setPointSizeF(8.25);
     small.setWeight(QFont::Normal);
     small.setItalic(false);
+    small.setHintingPreference(QFont::PreferFullHinting); // the widths the places were fitted to
     setFont(small);
 
     // The frame is disabled while a job works, and with it this window: its texts and bars stay

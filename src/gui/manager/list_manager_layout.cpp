@@ -36,6 +36,7 @@ QFont smallSerifFont() {
                       QStringLiteral("Times")});
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(6.75);
+    font.setHintingPreference(QFont::PreferFullHinting); // the widths the places were fitted to
     return font;
 }
 

@@ -65,6 +65,7 @@ ListManagerWindow::ListManagerWindow(Workspace& workspace, QWidget* parent)
                        QStringLiteral("Helvetica")});
     small.setStyleHint(QFont::SansSerif);
     small.setPointSizeF(7.5);
+    small.setHintingPreference(QFont::PreferFullHinting); // the widths the places were fitted to
     setFont(small);
 
     buildActionSide();

@@ -186,6 +186,51 @@ TEST_F(WorkingWindowsTest, NewWindowsOpenWhollyInsideASmallScreensWorkArea) {
     }
 }
 
+TEST_F(WorkingWindowsTest, EveryControlAUserCanReachHasANameForScreenReaders) {
+    command("menuitem_orvane");
+    command("menuitem_listviewer2");
+    command("menuitem_listmanagerstart");
+    command("menuitem_about");
+    std::vector<QWidget*> windows;
+    for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList()) {
+        windows.push_back(sub->widget());
+    }
+    windows.push_back(frame->aboutWindow());
+
+    const auto nameOf = [](QWidget* widget) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face != nullptr ? face->text(QAccessible::Name).trimmed() : QString();
+    };
+    std::vector<std::string> unnamed;
+    for (QWidget* window : windows) {
+        ASSERT_NE(window, nullptr);
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            const bool reachable = (widget->focusPolicy() & Qt::TabFocus) != 0 && !widget->isHidden() &&
+                                   widget->window() == window->window() &&
+                                   qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) == nullptr;
+            // What shows progress or a state without taking the focus is read out too.
+            const bool told = qobject_cast<QProgressBar*>(widget) != nullptr ||
+                              widget->objectName() == QLatin1String("busyLight");
+            if ((reachable || told) && nameOf(widget).isEmpty()) {
+                unnamed.push_back(window->objectName().toStdString() + "/" +
+                                  widget->objectName().toStdString());
+            }
+        }
+    }
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
+    // The light tells by its colour alone whether a job runs: its description says it.
+    EXPECT_EQ(nameOf(control("extractionWindow", "busyLight")), QStringLiteral("Job light"));
+    QAccessibleInterface* light =
+        QAccessible::queryAccessibleInterface(control("extractionWindow", "busyLight"));
+    EXPECT_EQ(light->text(QAccessible::Description), QStringLiteral("Idle"));
+
+    // The agreement text, shown before the frame on a first run.
+    gui::AgreementWindow agreement;
+    QWidget* text = agreement.findChild<QWidget*>(QStringLiteral("agreementtext"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(nameOf(text), QStringLiteral("Licence agreement"));
+}
+
 TEST_F(WorkingWindowsTest, AfterAnExtractionTheListFileDialogOpensWhereTheListWasWritten) {
     const std::string source = folder.write("mail.txt", "ann@example.com");
     command("menuitem_orvane");

@@ -20,6 +20,7 @@ AgreementPanel::AgreementPanel(QWidget* parent) : QWidget(parent) {
 
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("agreementtext"));
+    text->setAccessibleName(QStringLiteral("Licence agreement"));
     text->setPlainText(agreementText());
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -111,6 +111,7 @@ void ExtractionWindow::buildSourceRow() {
                                   twipsRect(6240, 360, 360, 495));
     m_chooseSourceButton->setToolTip(QStringLiteral("Select the original file or directory to extract"));
     m_chooseSourceButton->setAutoDefault(true); // Enter presses it when it has the focus
+    m_chooseSourceButton->setAccessibleName(QStringLiteral("Select the original file or directory"));
 }
 
 void ExtractionWindow::buildOptions() {
@@ -132,12 +133,14 @@ void ExtractionWindow::buildOptions() {
     m_onePerLineButton->setChecked(true);
     m_separatorList = placed(new QComboBox(m_optionsFrame), "separatorList", twipsRect(1200, 1680, 465, 315));
     m_separatorList->addItems({QStringLiteral(";"), QStringLiteral(",")});
+    m_separatorList->setAccessibleName(QStringLiteral("Separator"));
 }
 
 void ExtractionWindow::buildModeAndStatus() {
     m_modeCaption =
         label(this, "modeCaption", QStringLiteral("Extraction mode:"), twipsRect(2400, 1320, 1275, 255));
     m_modeList = placed(new QComboBox(this), "modeList", twipsRect(3840, 1200, 2295, 315));
+    m_modeList->setAccessibleName(QStringLiteral("Extraction mode"));
     m_modeList->addItem(QStringLiteral("Single file mode"), static_cast<int>(ExtractionMode::SingleFile));
     m_modeList->addItem(QStringLiteral("Directory mode"), static_cast<int>(ExtractionMode::Directory));
     // Between the mode list and the status frame, over no described control.
@@ -174,6 +177,9 @@ void ExtractionWindow::buildCommands() {
     m_busyLight->setFrameShadow(QFrame::Sunken);
     m_busyLight->setAutoFillBackground(true);
     setBackground(m_busyLight, kIdleColour);
+    // Its colour says whether a job runs: a screen reader reads that from the description.
+    m_busyLight->setAccessibleName(QStringLiteral("Job light"));
+    m_busyLight->setAccessibleDescription(QStringLiteral("Idle"));
 
     m_createButton = placed(new LabelButton(QStringLiteral("Create output file"), this), "createButton",
                             twipsRect(5040, 3360, 1575, 255));
@@ -203,6 +209,9 @@ void ExtractionWindow::buildProgressStrip() {
     // The task bar ends one row above the total bar (195 twips would make the two share a row).
     m_taskBar = placed(new ScaledProgressBar(this), "taskBar", twipsRect(1800, 4320, 4815, 180));
     m_totalBar = placed(new ScaledProgressBar(this), "totalBar", twipsRect(1800, 4500, 4815, 195));
+    m_fileBar->setAccessibleName(QStringLiteral("Total file progress"));
+    m_taskBar->setAccessibleName(QStringLiteral("Current task progress"));
+    m_totalBar->setAccessibleName(QStringLiteral("Total progress"));
     m_activityLabel =
         label(this, "activityLabel", QString(), twipsRect(kActivityLeftSingleFile, kActivityTop, 4815, 255));
 }
@@ -318,6 +327,7 @@ void ExtractionWindow::resetBars() {
 
 void ExtractionWindow::enterBusyLayout(ExtractionMode mode, double totalMaximum) {
     setBackground(m_busyLight, kBusyColour);
+    m_busyLight->setAccessibleDescription(QStringLiteral("Working"));
     const int left = mode == ExtractionMode::Directory ? kActivityLeftDirectory : kActivityLeftSingleFile;
     m_activityLabel->move(twips(left), twips(kActivityTop));
     m_totalBar->setExactMaximum(totalMaximum);
@@ -329,6 +339,7 @@ void ExtractionWindow::leaveBusyLayout() {
     m_activityLabel->clear();
     resetBars();
     setBackground(m_busyLight, kIdleColour);
+    m_busyLight->setAccessibleDescription(QStringLiteral("Idle"));
     setClientHeight(kIdleHeightTwips);
     repaint();
 }

@@ -80,6 +80,7 @@ struct ListManagerWindow::SideLayout {
     int leftTwips;   // of the heading, the count, the list and the separator label
     const char* countName;
     const char* listName;
+    QString listAccessibleName; // what a screen reader calls the list
     QAbstractItemView::SelectionMode selection;
     const char* separatorName;
     const char* pathName;
@@ -103,6 +104,7 @@ std::unique_ptr<ListSide> ListManagerWindow::buildSide(const SideLayout& layout,
     list->setObjectName(QLatin1String(layout.listName));
     list->setGeometry(twipsRect(left, 840, 3615, 1815));
     list->setToolTip(layout.toolTip);
+    list->setAccessibleName(layout.listAccessibleName);
     list->setModel(model);
     list->setSelectionMode(layout.selection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -129,6 +131,7 @@ void ListManagerWindow::buildActionSide() {
          .leftTwips = 240,
          .countName = "actionCount",
          .listName = "actionList",
+         .listAccessibleName = QStringLiteral("Action list"),
          .selection = QAbstractItemView::ExtendedSelection,
          .separatorName = "actionSeparator",
          .pathName = "actionPath",
@@ -167,6 +170,7 @@ void ListManagerWindow::buildReferenceSide() {
          .leftTwips = 4200,
          .countName = "referenceCount",
          .listName = "referenceList",
+         .listAccessibleName = QStringLiteral("Reference list"),
          .selection = QAbstractItemView::SingleSelection,
          .separatorName = "referenceSeparator",
          .pathName = "referencePath",
@@ -234,6 +238,7 @@ void ListManagerWindow::buildOptionsSection() {
     m_maximumField->setObjectName(QStringLiteral("maximumField"));
     m_maximumField->setGeometry(twipsRect(3150, 6120, 1125, 285));
     m_maximumField->setMaxLength(6);
+    m_maximumField->setAccessibleName(QStringLiteral("Maximum e-mails per individual listing"));
 
     auto* separateLabel = new QLabel(QStringLiteral("Separate the entries:"), this);
     separateLabel->setObjectName(QStringLiteral("separatorCaption"));
@@ -250,6 +255,7 @@ void ListManagerWindow::buildOptionsSection() {
     m_useSeparatorOption->setGeometry(twipsRect(120, 360, 675, 255));
     m_separatorList = new QComboBox(group);
     m_separatorList->setObjectName(QStringLiteral("separatorList"));
+    m_separatorList->setAccessibleName(QStringLiteral("Separator"));
     m_separatorList->setGeometry(twipsRect(840, 300, 495, 315));
     m_separatorList->addItems({QStringLiteral(";"), QStringLiteral(",")});
     // A separator chosen in the list is meant to be used; choosing "one per line" leaves the list.
@@ -293,6 +299,7 @@ void ListManagerWindow::buildStatusSection() {
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_progressBar->setGeometry(twipsRect(240, 7680, 2775, 255));
     m_progressBar->setTextVisible(false);
+    m_progressBar->setAccessibleName(QStringLiteral("Operation progress"));
     m_progressBar->hide();
 
     m_seeSplitYesButton =

@@ -92,6 +92,7 @@ ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
     m_separatorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_entryList->setObjectName(QStringLiteral("entryList"));
+    m_entryList->setAccessibleName(QStringLiteral("Entries of the list file"));
     m_entryList->setModel(m_model);
     m_entryList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_entryList->setEditTriggers(QAbstractItemView::NoEditTriggers);

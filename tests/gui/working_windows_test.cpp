@@ -246,5 +246,26 @@ TEST_F(WorkingWindowsTest, AfterAnExtractionTheListFileDialogOpensWhereTheListWa
     EXPECT_EQ(script->prompts().back().opensIn, QFileInfo(q(folder.path())).absoluteFilePath());
 }
 
+TEST_F(WorkingWindowsTest, AboutClosesOnEscapeAndHelpOpensOverTheFrameWithoutASidewaysScrollBar) {
+    command("menuitem_about");
+    ASSERT_NE(frame->aboutWindow(), nullptr);
+    frame->aboutWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->aboutWindow()));
+    QTest::keyClick(frame->aboutWindow(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->aboutWindow(), nullptr);
+    EXPECT_TRUE(frame->findChild<QAction*>(QStringLiteral("menuitem_about"))->isEnabled());
+
+    command("menuitem_help");
+    gui::HelpWindow* help = frame->helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    const QRect screen = help->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(help->frameGeometry()));
+    EXPECT_NE(help->frameGeometry().topLeft(), screen.topLeft()) << "placed, not left in the corner";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help->browser()->horizontalScrollBar()->maximum(), 0) << "the guide fits the window's width";
+}
+
 } // namespace
 } // namespace orvane::test

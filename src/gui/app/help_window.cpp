@@ -2,12 +2,16 @@
 
 #include "gui/app/product_info.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane::gui {
 
@@ -33,7 +37,26 @@ HelpWindow::HelpWindow(const QString& guidePath, std::function<void(const QUrl&)
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
-    resize(760, 600);
+    placeOver(parent);
+}
+
+void HelpWindow::placeOver(const QWidget* parent) {
+    // Wide enough for the guide's tables and command lines without a sideways scroll bar, as tall as
+    // the screen allows, centred over the frame and wholly on its screen (the margin leaves room for
+    // the window's own frame).
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect room = free.adjusted(kScreenMargin, kScreenMargin, -kScreenMargin, -kScreenMargin);
+    const QSize size(std::min(kWidth, room.width()), std::min(kHeight, room.height()));
+    resize(size);
+    QRect place(QPoint(0, 0), size);
+    place.moveCenter(parent != nullptr && parent->isVisible() ? parent->frameGeometry().center()
+                                                              : room.center());
+    place.moveLeft(
+        std::clamp(place.left(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    place.moveTop(
+        std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    move(place.topLeft());
 }
 
 void HelpWindow::follow(const QUrl& link) {

@@ -1,4 +1,5 @@
 #include "engine/documents/text_decoder.h"
+#include "engine/documents/utf16_text.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,122 @@ TEST(TextDecodingTest, StepsApplyInOrderOnTheirOwnOutput) {
         {"nothing to decode here: a@b.com (really)", "nothing to decode here: a@b.com (really)"},
     };
     expectDecoded(cases);
+}
+
+// UTF-16 of any script, without a byte order mark: "Пишите: ivan@example.ru" and the like.
+std::string utf16Of(std::u16string_view text, bool little) {
+    std::string out;
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    return out;
+}
+
+TEST(TextDecodingTest, Utf16WithoutByteOrderMarkIsToldByItsZeroBytesNotItsAsciiShare) {
+    // Cyrillic with a few ASCII characters: a quarter of the text, far below 70%.
+    const std::u16string cyrillic =
+        u"Сообщайте об ошибках по адресу ivan@example.ru\nПереводчик: Пётр Петров\n";
+    for (const bool little : {true, false}) {
+        TextDecoder decoder;
+        const std::string decoded(decoder.decode(utf16Of(cyrillic, little)));
+        EXPECT_NE(decoded.find(" ivan@example.ru\n"), std::string::npos) << little << ": " << decoded;
+        // Cyrillic is not in the code page: blanks, one per character.
+        EXPECT_EQ(decoded.size(), cyrillic.size()) << little;
+    }
+    const struct {
+        std::string head;
+        Utf16Order order;
+    } cases[] = {
+        {utf16Of(cyrillic, true), Utf16Order::LittleEndian},
+        {utf16Of(cyrillic, false), Utf16Order::BigEndian},
+        {utf16Of(u"中文手册 a@b.cn\n", true), Utf16Order::LittleEndian},
+        // A surrogate pair is text; one out of its pair is not.
+        {utf16Of(u"a@b.de \U0001F600 x", true), Utf16Order::LittleEndian},
+        {utf16Of(u"a@b.de \xDC00 x", true), Utf16Order::None},
+        // An 8-bit text with a stray zero byte; a binary header with zero words.
+        {"plain text a@b.com with one\0zero byte in it"s, Utf16Order::None},
+        {"\xde\x12\x04\x95\0\0\0\0\x02\0\0\0\x1c\0\0\0"s, Utf16Order::None},
+        // No zero byte at all: nothing tells the byte order.
+        {"plain 8-bit text", Utf16Order::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(detectUtf16(c.head).order, c.order) << c.head;
+    }
+}
+
+TEST(TextDecodingTest, ZeroBytesEndARegionWithoutEndingTheDecoding) {
+    // A message catalogue: a binary header, then strings ended by zero bytes.
+    const std::string catalogue = "\xde\x12\x04\x95\0\0\0\0\x02\0\0\0\x1c\0\0\0"s + std::string(40, '\0') +
+                                  "Report bugs to\0Fehler an bugs [at] example [dot] org melden\0"s;
+    TextDecoder decoder;
+    const std::string decoded(decoder.decode(catalogue));
+    EXPECT_NE(decoded.find("Fehler an bugs@example.org melden\0"s), std::string::npos) << decoded;
+    // No form is read across a zero byte.
+    const std::string split = "\xde\x12\x04\x95\0\0\0\0 a&#\0"s
+                              "64;b [a\0t] c"s;
+    EXPECT_EQ(std::string(decoder.decode(split)), split);
+}
+
+// Feeds `text` cut at `cut` (and, with `bytewise`, one byte at a time).
+std::string decodedInPieces(TextDecoder& decoder, std::string_view text, std::size_t cut, bool bytewise) {
+    std::string out;
+    decoder.start();
+    if (bytewise) {
+        for (char c : text) {
+            decoder.feed(std::string_view(&c, 1), out);
+        }
+    } else {
+        decoder.feed(text.substr(0, cut), out);
+        decoder.feed(text.substr(cut), out);
+    }
+    decoder.finish(out);
+    return out;
+}
+
+TEST(TextDecodingTest, PiecesCutAnywhereDecodeAsTheWhole) {
+    const std::string mail =
+        "From a@b.c Mon\nContent-Type: text/plain\nContent-Transfer-Encoding: quoted-printable\n\n"
+        "qp.per=\r\nson@example.hu =3D\n--b\nContent-Transfer-Encoding: base64\n\nYjY0QGV4YW1w\n"
+        "bGUub3Jn\n\nname [ at ] example [dot] com R-x@R-\nproject.org\n";
+    const std::string page = "<p>barry<span>&#64;</span>debian<span>&#46;</span>org "
+                             "mailto:barry&#37;&#52;&#48;debian&#46;org &amp;#64; %2540 ev[@]il[.]com</p>";
+    const std::string catalogue = "\x95\x04\x12\xde\0\0\0\0"s + "x [at] y [dot] de\0z&#64;w.de"s;
+    const std::u16string cyrillic = u"Пишите: ivan@example.ru \U0001F600 и [at]\n";
+    const std::string fixtures[] = {
+        mail,
+        page,
+        catalogue,
+        utf16Of(cyrillic, true),
+        utf16Of(cyrillic, false),
+        "\xff\xfe"s + utf16Of(cyrillic, true),
+    };
+    TextDecoder decoder;
+    for (const std::string& text : fixtures) {
+        const std::string whole(decoder.decode(text));
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            ASSERT_EQ(decodedInPieces(decoder, text, cut, false), whole) << "cut at " << cut << ": " << text;
+        }
+        EXPECT_EQ(decodedInPieces(decoder, text, 0, true), whole) << text;
+    }
+}
+
+TEST(TextDecodingTest, AnEndlessLineIsHeldOnlyInPart) {
+    // A base64 body on one line far longer than a line is held: decoded the same wherever it is cut.
+    std::string body;
+    while (body.size() < 3 * MailPartDecoder::kMaxLine) {
+        body += "YjY0QGV4YW1wbGUub3Jn"; // b64@example.org
+    }
+    const std::string text = "Content-Transfer-Encoding: base64\n\n" + body + "\nafter: x\n";
+    TextDecoder decoder;
+    const std::string whole(decoder.decode(text));
+    EXPECT_EQ(whole.substr(35, 30), "b64@example.orgb64@example.org");
+    EXPECT_TRUE(whole.ends_with("\r\nafter: x\n"));
+    for (const std::size_t cut : {std::size_t{36}, MailPartDecoder::kMaxLine + 1, text.size() - 3}) {
+        EXPECT_EQ(decodedInPieces(decoder, text, cut, false), whole) << cut;
+    }
 }
 
 } // namespace

@@ -3,15 +3,11 @@
 #include "engine/documents/hex_digit.h"
 
 #include <array>
-#include <cstdint>
 #include <cstring>
 
 namespace orvane {
 
 namespace {
-
-enum class TransferEncoding { None, QuotedPrintable, Base64 };
-enum class PartType { Unstated, Text, Other };
 
 constexpr std::array<signed char, 256> kBase64Values = [] {
     std::array<signed char, 256> table{};
@@ -48,16 +44,15 @@ std::string_view headerValue(std::string_view line, std::size_t nameLength) {
     return line;
 }
 
-bool isBlankLine(std::string_view line) {
-    return line.empty() || line == "\r";
+std::string_view withoutLineEnd(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+    }
+    return line;
 }
 
-// The next line from `pos` (without its line end) and the position after its line end.
-std::string_view lineAt(std::string_view text, std::size_t pos, std::size_t& next) {
-    const char* end = static_cast<const char*>(std::memchr(text.data() + pos, '\n', text.size() - pos));
-    const std::size_t lineEnd = end == nullptr ? text.size() : static_cast<std::size_t>(end - text.data());
-    next = end == nullptr ? text.size() : lineEnd + 1;
-    return text.substr(pos, lineEnd - pos);
+bool isBlankLine(std::string_view line) {
+    return line.empty() || line == "\r";
 }
 
 // Base64 characters and padding, then perhaps blanks and a CR; not empty.
@@ -80,8 +75,7 @@ bool endsBody(std::string_view line) {
     return line.starts_with("--") || line.starts_with("From ");
 }
 
-} // namespace
-
+// A quoted-printable line: no "=" form reaches past the line end, so lines decode one by one.
 void appendQuotedPrintableDecoded(std::string& out, std::string_view body) {
     const char* p = body.data();
     const char* end = p + body.size();
@@ -106,99 +100,134 @@ void appendQuotedPrintableDecoded(std::string& out, std::string_view body) {
     }
 }
 
-void appendBase64Decoded(std::string& out, std::string_view body) {
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (char c : body) {
+} // namespace
+
+void MailPartDecoder::feed(std::string_view text, std::string& out) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        // The line's end within kMaxLine of its start (the held part counts).
+        const std::size_t room = kMaxLine - m_partial.size();
+        const std::size_t window = std::min(room, text.size() - pos);
+        const char* end = static_cast<const char*>(std::memchr(text.data() + pos, '\n', window));
+        std::size_t next = 0;
+        if (end != nullptr) {
+            next = static_cast<std::size_t>(end - text.data()) + 1;
+        } else if (window == room) {
+            next = pos + window; // a long line: its first kMaxLine bytes are a line
+        } else {
+            m_partial.append(text.substr(pos));
+            return;
+        }
+        if (m_partial.empty()) {
+            line(text.substr(pos, next - pos), out);
+        } else {
+            m_partial.append(text.substr(pos, next - pos));
+            line(m_partial, out);
+            m_partial.clear();
+        }
+        pos = next;
+    }
+}
+
+void MailPartDecoder::finish(std::string& out) {
+    if (!m_partial.empty()) {
+        line(m_partial, out);
+        m_partial.clear();
+    }
+    endBody(out);
+    m_encoding = Encoding::None;
+    m_type = PartType::Unstated;
+}
+
+void MailPartDecoder::line(std::string_view text, std::string& out) {
+    if (m_body != Encoding::None) {
+        const std::string_view content = withoutLineEnd(text);
+        if (!endsBody(content) && (m_body == Encoding::QuotedPrintable || isBase64Line(content))) {
+            m_bodyLines = true;
+            if (m_body == Encoding::QuotedPrintable) {
+                appendQuotedPrintableDecoded(out, text);
+            } else {
+                base64(text, out);
+            }
+            return;
+        }
+        endBody(out);
+    }
+    headerLine(text, out);
+}
+
+void MailPartDecoder::headerLine(std::string_view text, std::string& out) {
+    out.append(text);
+    const std::string_view content = withoutLineEnd(text);
+    if (!content.empty() && (content[0] == 'C' || content[0] == 'c')) {
+        constexpr std::string_view kEncoding = "content-transfer-encoding:";
+        constexpr std::string_view kType = "content-type:";
+        if (startsWithNoCase(content, kEncoding)) {
+            const std::string_view value = headerValue(content, kEncoding.size());
+            m_encoding = startsWithNoCase(value, "quoted-printable") ? Encoding::QuotedPrintable
+                         : startsWithNoCase(value, "base64")         ? Encoding::Base64
+                                                                     : Encoding::None;
+        } else if (startsWithNoCase(content, kType)) {
+            m_type = startsWithNoCase(headerValue(content, kType.size()), "text/") ? PartType::Text
+                                                                                   : PartType::Other;
+        }
+    } else if (endsBody(content)) {
+        m_encoding = Encoding::None;
+        m_type = PartType::Unstated;
+    } else if (isBlankLine(content)) {
+        m_body = m_encoding == Encoding::Base64 && m_type == PartType::Other ? Encoding::None : m_encoding;
+        m_encoding = Encoding::None;
+        m_type = PartType::Unstated;
+        m_bodyLines = false;
+        m_bits = 0;
+        m_count = 0;
+        m_padded = false;
+    }
+}
+
+void MailPartDecoder::endBody(std::string& out) {
+    if (m_body == Encoding::Base64 && m_bodyLines) {
+        if (m_count == 3) {
+            out.push_back(static_cast<char>(m_bits >> 10));
+            out.push_back(static_cast<char>(m_bits >> 2));
+        } else if (m_count == 2) {
+            out.push_back(static_cast<char>(m_bits >> 4));
+        }
+        out.append("\r\n"); // what follows stays on a line of its own
+    }
+    m_body = Encoding::None;
+}
+
+void MailPartDecoder::base64(std::string_view body, std::string& out) {
+    for (std::size_t i = 0; i < body.size() && !m_padded; ++i) {
+        const char c = body[i];
         const signed char value = kBase64Values[static_cast<unsigned char>(c)];
         if (value < 0) {
-            if (c == '=') {
-                break; // padding: the end of the data
-            }
-            continue; // line ends and blanks
+            m_padded = c == '='; // padding: the end of the data; line ends and blanks are passed over
+            continue;
         }
-        bits = (bits << 6) | static_cast<std::uint32_t>(value);
-        if (++count == 4) {
-            out.push_back(static_cast<char>(bits >> 16));
-            out.push_back(static_cast<char>(bits >> 8));
-            out.push_back(static_cast<char>(bits));
-            bits = 0;
-            count = 0;
+        m_bits = (m_bits << 6) | static_cast<std::uint32_t>(value);
+        if (++m_count == 4) {
+            out.push_back(static_cast<char>(m_bits >> 16));
+            out.push_back(static_cast<char>(m_bits >> 8));
+            out.push_back(static_cast<char>(m_bits));
+            m_bits = 0;
+            m_count = 0;
         }
-    }
-    if (count == 3) {
-        out.push_back(static_cast<char>(bits >> 10));
-        out.push_back(static_cast<char>(bits >> 2));
-    } else if (count == 2) {
-        out.push_back(static_cast<char>(bits >> 4));
     }
 }
 
 bool decodeMailParts(std::string_view text, std::string& out) {
-    bool decoded = false;
-    std::size_t copied = 0; // text before this is in `out` already
-    TransferEncoding encoding = TransferEncoding::None;
-    PartType type = PartType::Unstated;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t next = 0;
-        const std::string_view line = lineAt(text, pos, next);
-        if (!line.empty() && (line[0] == 'C' || line[0] == 'c')) {
-            constexpr std::string_view kEncoding = "content-transfer-encoding:";
-            constexpr std::string_view kType = "content-type:";
-            if (startsWithNoCase(line, kEncoding)) {
-                const std::string_view value = headerValue(line, kEncoding.size());
-                encoding = startsWithNoCase(value, "quoted-printable") ? TransferEncoding::QuotedPrintable
-                           : startsWithNoCase(value, "base64")         ? TransferEncoding::Base64
-                                                                       : TransferEncoding::None;
-            } else if (startsWithNoCase(line, kType)) {
-                type = startsWithNoCase(headerValue(line, kType.size()), "text/") ? PartType::Text
-                                                                                  : PartType::Other;
-            }
-        } else if (endsBody(line)) {
-            encoding = TransferEncoding::None;
-            type = PartType::Unstated;
-        } else if (isBlankLine(line)) {
-            const TransferEncoding bodyEncoding =
-                encoding == TransferEncoding::Base64 && type == PartType::Other ? TransferEncoding::None
-                                                                                : encoding;
-            encoding = TransferEncoding::None;
-            type = PartType::Unstated;
-            if (bodyEncoding != TransferEncoding::None) {
-                // A base64 body also ends at the first line that is not base64 (so that prose after a
-                // stray header line is never decoded into noise).
-                std::size_t bodyEnd = next;
-                while (bodyEnd < text.size()) {
-                    std::size_t after = 0;
-                    const std::string_view bodyLine = lineAt(text, bodyEnd, after);
-                    if (endsBody(bodyLine) ||
-                        (bodyEncoding == TransferEncoding::Base64 && !isBase64Line(bodyLine))) {
-                        break;
-                    }
-                    bodyEnd = after;
-                }
-                if (!decoded) {
-                    out.clear();
-                    decoded = true;
-                }
-                out.append(text.substr(copied, next - copied));
-                const std::string_view body = text.substr(next, bodyEnd - next);
-                if (bodyEncoding == TransferEncoding::QuotedPrintable) {
-                    appendQuotedPrintableDecoded(out, body);
-                } else if (!body.empty()) {
-                    appendBase64Decoded(out, body);
-                    out.append("\r\n"); // what follows stays on a line of its own
-                }
-                copied = bodyEnd;
-                next = bodyEnd;
-            }
-        }
-        pos = next;
+    MailPartDecoder decoder;
+    std::string decoded;
+    decoded.reserve(text.size());
+    decoder.feed(text, decoded);
+    decoder.finish(decoded);
+    if (decoded == text) {
+        return false;
     }
-    if (decoded) {
-        out.append(text.substr(copied));
-    }
-    return decoded;
+    out.swap(decoded);
+    return true;
 }
 
 } // namespace orvane

@@ -1,16 +1,17 @@
 #include "engine/documents/web_references.h"
 
-#include "engine/documents/hex_digit.h"
-
 #include "engine/documents/character_reference.h"
 #include "engine/documents/cp1252_encoder.h"
+#include "engine/documents/hex_digit.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace orvane {
 
 namespace {
+
+// Longer than any reference readCharacterReference() takes ("&#x" and 8 digits and ";").
+constexpr std::size_t kLongestReference = 16;
 
 std::size_t find(std::string_view text, std::size_t from, char c) {
     const void* hit = std::memchr(text.data() + from, c, text.size() - from);
@@ -20,55 +21,59 @@ std::size_t find(std::string_view text, std::size_t from, char c) {
 
 } // namespace
 
-bool decodeWebReferences(std::string_view text, std::string& out) {
-    bool decoded = false;
-    std::size_t copied = 0;
-    std::size_t nextAmp = find(text, 0, '&');
-    std::size_t nextPercent = find(text, 0, '%');
-    while (true) {
-        const std::size_t at = std::min(nextAmp, nextPercent);
-        if (at >= text.size()) {
-            break;
-        }
-        char32_t codePoint = 0;
-        std::size_t length = 0;
-        bool byte = false;
-        if (at == nextAmp) {
-            const CharacterReference reference = readCharacterReference(text.substr(at));
-            codePoint = reference.codePoint;
-            length = reference.length;
-        } else if (at + 2 < text.size() && hexValue(text[at + 1]) >= 0 && hexValue(text[at + 2]) >= 0) {
-            codePoint = static_cast<char32_t>(hexValue(text[at + 1]) * 16 + hexValue(text[at + 2]));
-            length = 3;
-            byte = true;
-        }
-        std::size_t resume = at + 1;
-        if (length > 0) {
-            if (!decoded) {
-                out.clear();
-                out.reserve(text.size());
-                decoded = true;
-            }
+std::size_t CharacterReferenceDecoding::decode(std::string_view text, std::size_t from, bool last,
+                                               std::string& out) {
+    std::size_t copied = from;
+    for (std::size_t at = find(text, from, '&'); at < text.size(); at = find(text, at, '&')) {
+        if (!last && text.size() - at < kLongestReference) {
             out.append(text.substr(copied, at - copied));
-            if (byte) {
-                out.push_back(static_cast<char>(codePoint));
-            } else {
-                appendCp1252(out, codePoint);
-            }
-            copied = at + length;
-            resume = copied;
+            return at; // it may still grow
         }
-        if (nextAmp < resume) {
-            nextAmp = find(text, resume, '&');
+        const CharacterReference reference = readCharacterReference(text.substr(at));
+        if (reference.length == 0) {
+            ++at;
+            continue;
         }
-        if (nextPercent < resume) {
-            nextPercent = find(text, resume, '%');
-        }
+        out.append(text.substr(copied, at - copied));
+        appendCp1252(out, reference.codePoint);
+        copied = at + reference.length;
+        at = copied;
     }
-    if (decoded) {
-        out.append(text.substr(copied));
+    out.append(text.substr(copied));
+    return text.size();
+}
+
+std::size_t PercentDecoding::decode(std::string_view text, std::size_t from, bool last, std::string& out) {
+    std::size_t copied = from;
+    for (std::size_t at = find(text, from, '%'); at < text.size(); at = find(text, at, '%')) {
+        if (!last && text.size() - at < 3) {
+            out.append(text.substr(copied, at - copied));
+            return at;
+        }
+        if (at + 2 >= text.size() || hexValue(text[at + 1]) < 0 || hexValue(text[at + 2]) < 0) {
+            ++at;
+            continue;
+        }
+        out.append(text.substr(copied, at - copied));
+        out.push_back(static_cast<char>(hexValue(text[at + 1]) * 16 + hexValue(text[at + 2])));
+        copied = at + 3;
+        at = copied;
     }
-    return decoded;
+    out.append(text.substr(copied));
+    return text.size();
+}
+
+bool decodeWebReferences(std::string_view text, std::string& out) {
+    std::string references;
+    const bool referenced = CharacterReferenceDecoding().decodeWhole(text, references);
+    const std::string_view afterReferences = referenced ? std::string_view(references) : text;
+    std::string percent;
+    const bool decoded = PercentDecoding().decodeWhole(afterReferences, percent);
+    if (!referenced && !decoded) {
+        return false;
+    }
+    out = decoded ? std::move(percent) : std::move(references);
+    return true;
 }
 
 } // namespace orvane

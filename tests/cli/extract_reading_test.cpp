@@ -158,5 +158,50 @@ TEST_F(ExtractReadingTest, EveryKindOfFileGivesExactlyTheAddressesAReaderSees) {
     EXPECT_EQ(result.out, expected);
 }
 
+// What --decode reads that the bytes do not show: a page generator's cloaked addresses (references in
+// two layers, tags inside the address), defanged forms, UTF-16 in Cyrillic without a byte order mark,
+// and a message catalogue whose binary header holds zero bytes.
+TEST_F(ExtractReadingTest, DecodeReadsCloakedDefangedAndUnmarkedText) {
+    m_program.write("domains.ini", "com\r\norg\r\nru\r\n");
+    std::string cyrillic;
+    for (char16_t unit : std::u16string_view(u"Ошибки: ivan@example.ru\nПереводчик: Пётр\n")) {
+        cyrillic += static_cast<char>(unit & 0xFF);
+        cyrillic += static_cast<char>(unit >> 8);
+    }
+    std::string swapped = cyrillic;
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) {
+        std::swap(swapped[i], swapped[i + 1]);
+    }
+    const std::string catalogue = std::string("\xde\x12\x04\x95\0\0\0\0\x02\0\0\0\x1c\0\0\0", 16) +
+                                  std::string(24, '\0') + std::string("Report bugs to\0", 15) +
+                                  "Fehler an l10n [at] example [dot] org";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string list;
+    };
+    const std::vector<Case> cases = {
+        {"cloaked.html", readFile(ORVANE_TEST_DATA_DIR "/cloaked_addresses.html"),
+         "barry@debian.org\r\nbugs@lists.example.org\r\nsec@example.com\r\nteam@example.com\r\n"},
+        {"ru_le.txt", cyrillic, "ivan@example.ru\r\n"},
+        {"ru_be.txt", swapped, "ivan@example.ru\r\n"},
+        {"de.mo", catalogue, "l10n@example.org\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = m_folder.write(c.name, c.bytes);
+        const Result decoded = run({"extract", "--decode", "-o", "-", path});
+        EXPECT_EQ(decoded.code, 0) << c.name << ": " << decoded.err;
+        EXPECT_EQ(decoded.out, c.list) << c.name;
+        // Without --decode none of them is found.
+        EXPECT_EQ(run({"extract", "-o", "-", path}).code, 1) << c.name;
+    }
+    // Standard input through the program itself, the same.
+    const Result piped =
+        runShell("\"$CLI\" extract --decode --domains " + shellQuoted(m_program.file("domains.ini")) +
+                 " -o - - < " + shellQuoted(m_folder.file("cloaked.html")));
+    EXPECT_EQ(piped.code, 0) << piped.err;
+    EXPECT_EQ(piped.out, cases[0].list);
+}
+
 } // namespace
 } // namespace orvane::cli

@@ -189,6 +189,27 @@ TEST(TextDecodingTest, ZeroBytesEndARegionWithoutEndingTheDecoding) {
     EXPECT_EQ(std::string(decoder.decode(split)), split);
 }
 
+TEST(TextDecodingTest, WhatPagesAndReportsWriteAddressesAs) {
+    const Case cases[] = {
+        // References in two layers, and tags inside the address, as a page generator cloaks them.
+        {"<a href=\"mailto:barry&#37;&#52;&#48;debian&#46;org\">barry<span>&#64;</span>debian<span>&#46;"
+         "</span>org</a>",
+         "<a href=\"mailto:barry@debian.org\">barry@debian.org</a>"},
+        {"x<b><i>@</i></b>y.de a<SPAN class=\"at\">&#64;</SPAN>b.de", "x@y.de a@b.de"},
+        // Tags that only separate words, or that break a line, stay.
+        {"<b>Name</b>bob@x.de one<br>@two.de cell</td><td>.de", "<b>Name</b>bob@x.de one<br>@two.de "
+                                                                "cell</td><td>.de"},
+        // Defanged forms, and the written-out ones in capitals.
+        {"evil[@]example[.]com x(@)y(.)org a{.}b", "evil@example.com x@y.org a.b"},
+        {"ops [AT] example [DOT] net", "ops@example.net"},
+        {"meet me at example dot com [x] (at all)", "meet me at example dot com [x] (at all)"},
+        // An address cut by a hyphen at a line end is joined; other hyphens at line ends stay.
+        {"R-windows@R-\nproject.org and x@a-\r\nb.de", "R-windows@R-project.org and x@a-b.de"},
+        {"well-\nknown a@b- \nc.de a@b-\n.de -\nx", "well-\nknown a@b- \nc.de a@b-\n.de -\nx"},
+    };
+    expectDecoded(cases);
+}
+
 // Feeds `text` cut at `cut` (and, with `bytewise`, one byte at a time).
 std::string decodedInPieces(TextDecoder& decoder, std::string_view text, std::size_t cut, bool bytewise) {
     std::string out;

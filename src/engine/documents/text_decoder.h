@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/documents/inline_tags.h"
+#include "engine/documents/line_end_hyphen.h"
 #include "engine/documents/mail_transfer_decoding.h"
 #include "engine/documents/utf16_text.h"
 #include "engine/documents/web_references.h"
@@ -12,9 +14,10 @@
 namespace orvane {
 
 // Decodes encoded text before the scan, in this order: UTF-16 to 8-bit (told from the first 4 KiB),
-// quoted-printable and base64 mail parts, HTML character references, percent-encoding, and
-// written-out "[at]" / "[dot]". A zero byte ends a region: each stretch of text between zero bytes is decoded
-// on its own, so text within a binary file (the messages of a catalogue, the strings of a program) is decoded
+// quoted-printable and base64 mail parts, HTML character references, percent-encoding, inline tags
+// inside an address, written-out and defanged "[at]" / "[dot]", and a hyphen that a line end cut out
+// of an address. A zero byte ends a region: each stretch of text between zero bytes is decoded on its
+// own, so text within a binary file (the messages of a catalogue, the strings of a program) is decoded
 // while no form is ever read across binary data.
 //
 // The text may come in pieces cut anywhere (a file streamed in parts, standard input); what is held
@@ -50,7 +53,9 @@ private:
     MailPartDecoder m_mail;
     CharacterReferenceDecoding m_references;
     PercentDecoding m_percent;
+    InlineTagDecoding m_tags;
     WrittenAtDotDecoding m_atDot;
+    LineEndHyphenDecoding m_hyphen;
     std::string m_stage[2];
     std::string m_whole;
 };

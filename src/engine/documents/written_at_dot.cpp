@@ -57,6 +57,9 @@ WrittenForm readForm(std::string_view text, std::size_t at) {
     } else if (matchesWord(text, i, "dot")) {
         character = '.';
         i += 3;
+    } else if (i < text.size() && (text[i] == '@' || text[i] == '.')) {
+        character = text[i];
+        i += 1;
     } else {
         return {};
     }

@@ -118,16 +118,20 @@ std::string absolutePath(const std::string& path) {
     return std::filesystem::absolute(path, ignored).lexically_normal().string();
 }
 
-std::string readAll(std::istream* input) {
-    std::string text;
-    if (input == nullptr) {
-        return text;
-    }
-    char chunk[65536];
-    while (input->read(chunk, sizeof chunk) || input->gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(input->gcount()));
-    }
-    return text;
+// Standard input as the job reads it: in parts, never whole.
+InputStream standardInput(std::istream* input) {
+    return [input](char* into, std::size_t count) -> InputRead {
+        if (input == nullptr) {
+            return {};
+        }
+        errno = 0;
+        input->read(into, static_cast<std::streamsize>(count));
+        const auto got = static_cast<std::size_t>(input->gcount());
+        if (got == 0 && input->bad()) {
+            return {0, errno != 0 ? std::strerror(errno) : "the read failed"};
+        }
+        return {got, {}};
+    };
 }
 
 // Every line of a multi-line message after the prefix, as it stands.
@@ -183,17 +187,15 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     request.reading.skipUnreadable = arguments.has(OptionId::SkipUnreadable);
     request.collectSources = arguments.has(OptionId::Sources);
 
-    std::string standardInput;
     if (fromStandardInput) {
         if (output == nullptr) {
             printFailure(err, arguments,
                          "reading standard input (SOURCE -) needs -o FILE, or -o - for standard output");
             return kExitFailed;
         }
-        standardInput = readAll(invocation.input);
         request.mode = ExtractionMode::SingleFile;
         request.selection = kStandardInputName;
-        request.inputText = &standardInput;
+        request.input = standardInput(invocation.input);
     } else {
         const std::string path = absolutePath(source);
         struct stat info {};

@@ -187,7 +187,7 @@ TEST_F(ExtractionReadingTest, OutputCanBeNamedHandedOverOrTakenFromText) {
     // does not matter when the output is named.
     const std::string text = "from stdin: carl+news@example.com";
     ExtractionRequest fromText = single("-");
-    fromText.inputText = &text;
+    fromText.input = inputOf(text);
     fromText.outputPath = m_folder.file("stdin.txt");
     EXPECT_EQ(listOf(fromText), "carl+news@example.com\r\n");
     EXPECT_EQ(m_observer.names.back(), "-");

@@ -67,7 +67,7 @@ TEST(FileTextReaderTest, WithOptionsOffTheBytesAreTheText) {
     EXPECT_EQ(reading.result.status, FileTextStatus::Done);
 }
 
-TEST(FileTextReaderTest, NeedsWholeFileOnlyForWhatItOpensOrDecodes) {
+TEST(FileTextReaderTest, NeedsWholeFileOnlyForWhatItOpens) {
     const std::string zip = pack(Packing::Zip, {{"a.txt", "x"}});
     const std::string gz = pack(Packing::Gz, {{"data", "x"}});
     const std::string utf16 = std::string("a\0b\0c\0d\0", 8);
@@ -84,10 +84,13 @@ TEST(FileTextReaderTest, NeedsWholeFileOnlyForWhatItOpensOrDecodes) {
         {{.documents = true, .decode = false}, "plain text a@b.com", false},
         {{.documents = true, .decode = false}, "BZh9 is not bzip2 without its block magic", false},
         {{.documents = true, .decode = false}, utf16, false},
-        {{.documents = false, .decode = true}, "plain text", true},
-        {{.documents = false, .decode = true}, utf16, true},
+        // Decoding streams every file: none is held whole for it.
+        {{.documents = false, .decode = true}, "plain text", false},
+        {{.documents = false, .decode = true}, utf16, false},
         {{.documents = false, .decode = true}, binary, false},
         {{.documents = false, .decode = true}, zip, false},
+        {{.documents = true, .decode = true}, zip, true},
+        {{.documents = true, .decode = true}, "plain text", false},
         {{.documents = true, .decode = false}, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1 legacy"s, true},
     };
     for (const Case& c : cases) {

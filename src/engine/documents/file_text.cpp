@@ -21,10 +21,7 @@ FileTextReader::FileTextReader(TextOptions options, const DocumentLimits& limits
 FileTextReader::~FileTextReader() = default;
 
 bool FileTextReader::needsWholeFile(std::string_view head) const {
-    if (m_options.documents && sniffContent(head) != ContentKind::Text) {
-        return true;
-    }
-    return m_options.decode && TextDecoder::looksLikeText(head);
+    return m_options.documents && sniffContent(head) != ContentKind::Text;
 }
 
 FileTextResult FileTextReader::read(std::string_view bytes, const TextPieceSink& sink,

@@ -66,10 +66,10 @@ public:
     FileTextReader(const FileTextReader&) = delete;
     FileTextReader& operator=(const FileTextReader&) = delete;
 
-    // True when the file must be read whole and passed to read(): a document, an archive, or (with
-    // decode) any text that may hold encoded addresses. False: the bytes are the text, and the caller
-    // may stream them to the scanner as they stand. `head` is the file's first bytes (up to 4 KiB, fewer
-    // for a shorter file). With every option off it is always false.
+    // True when the file must be read whole and passed to read(): a document or an archive. False: the
+    // file is text, which the caller may stream to the scanner, through a TextDecoder with decode on.
+    // `head` is the file's first bytes (up to 4 KiB, fewer for a shorter file). With documents off it
+    // is always false.
     bool needsWholeFile(std::string_view head) const;
 
     // Hands the texts of one file, whose bytes are `bytes`, to `sink` in order (archive order, page

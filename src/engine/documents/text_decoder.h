@@ -25,10 +25,6 @@ namespace orvane {
 // same wherever the cuts fall. Buffers are reused from text to text.
 class TextDecoder {
 public:
-    // True when `head` (a file's first bytes) is worth decoding: any text, since zero bytes only
-    // end a region.
-    static bool looksLikeText(std::string_view /*head*/) { return true; }
-
     // Begins a new text.
     void start();
     // Appends what the text so far decides.

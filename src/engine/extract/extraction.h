@@ -4,6 +4,7 @@
 #include "engine/common/step_hook.h"
 #include "engine/documents/document_limits.h"
 #include "engine/extract/address_table.h"
+#include "engine/extract/input_stream.h"
 #include "engine/lists/list_file.h"
 
 #include <cstddef>
@@ -33,6 +34,8 @@ namespace orvane {
 // is still being read, onStep(0) is called in its Preloading stage at least every 20 ms as a poll. A
 // plain single file bigger than 64 MiB is cut into parts of about 1 MiB that the pool reads the same
 // way; its Scanning steps then come as the parts are taken, and as polls while one is awaited.
+// Standard input, and a single file with decodeText, are read in parts of 1 MiB on the calling thread,
+// each part's addresses trimmed, tested and taken into the list as they come.
 // A document or archive that cannot be read (ReadingOptions::readDocuments) ends the job as
 // SourceUnreadable, its path then "file/member" when a member is broken. Documents are read by a
 // reader process of their own, one per worker, within ExtractionRequest::documentLimits: a document
@@ -94,9 +97,11 @@ struct ExtractionRequest {
     // When set, the list's bytes go here and no file is written (outputPath is then only its name): no
     // question about an existing file, and no old-split notice.
     ListSink outputSink;
-    // Single-file mode: scan this text instead of reading `selection` (orvane-cli extract -, standard
-    // input); `selection` is then only the name shown.
-    const std::string* inputText = nullptr;
+    // Single-file mode: read this stream instead of `selection` (orvane-cli extract -, standard input);
+    // `selection` is then only the name shown. It is read and scanned in parts, so that memory stays
+    // bounded whatever its length; its length is not known before the end (the Scanning stage has
+    // total 1, and its steps are polls).
+    InputStream input;
     // Fill ExtractionOutcome::sources.
     bool collectSources = false;
     // Capacities and the limits of reading one document; lowered only by tests.

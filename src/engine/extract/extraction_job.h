@@ -71,6 +71,14 @@ void startStreamedList(ExtractionJob& job);
 // Writes the kept bytes that came since the last write, once they are at least `atLeast`.
 void streamKeptBytes(ExtractionJob& job, std::size_t atLeast);
 
+// The kept list, unless the sources of the addresses are collected: they need the whole table.
+void startKeptList(ExtractionJob& job);
+// Takes the entries `found` in a source, in order, into the kept list or the job's table (`hashes` as
+// KeptList::take() wants them, with a kept list that deletes doubles); false (and the job ended) when
+// they are more than the table holds: exactly where one pass in order would meet the capacity.
+bool takeEntries(ExtractionJob& job, const AddressTable& found, const std::uint64_t* hashes,
+                 std::uint32_t originBase);
+
 // Scanning, directory mode with more than one worker: files read and scanned on a pool.
 bool scanFilesOnPool(ExtractionJob& job, std::size_t workers);
 // A plain single file too big to hold, scanned in parts on a pool.

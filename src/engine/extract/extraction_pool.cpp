@@ -191,30 +191,38 @@ private:
     std::atomic<bool> m_stopScans{false};
 };
 
+} // namespace
+
 // Kept bytes written to the list file at a time while the sources come in.
 constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
 
-// The kept list, unless the sources of the addresses are collected: they need the whole table.
 void startKeptList(ExtractionJob& job) {
     if (!job.request.collectSources) {
         job.kept.emplace(job.request.separator, job.request.deleteDoubles);
     }
 }
 
-// Takes a source's entries, in order, into the kept list or the job's table; false (and the job ended)
-// when they are more than the table holds: exactly where one pass in order would meet the capacity.
-bool takeEntries(ExtractionJob& job, const UnitWork& work, std::uint32_t originBase) {
-    if (work.scan.status == SourceStatus::TableFull ||
-        work.table.size() > job.table.capacity() - job.entriesTaken()) {
+bool takeEntries(ExtractionJob& job, const AddressTable& found, const std::uint64_t* hashes,
+                 std::uint32_t originBase) {
+    if (found.size() > job.table.capacity() - job.entriesTaken()) {
         return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}});
     }
     if (job.kept) {
-        job.kept->take(work.table, work.hashes.data());
+        job.kept->take(found, hashes);
         streamKeptBytes(job, kStreamBytes);
     } else {
-        job.table.appendTable(work.table, originBase);
+        job.table.appendTable(found, originBase);
     }
     return true;
+}
+
+namespace {
+
+bool takeEntries(ExtractionJob& job, const UnitWork& work, std::uint32_t originBase) {
+    if (work.scan.status == SourceStatus::TableFull) {
+        return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}});
+    }
+    return takeEntries(job, work.table, work.hashes.data(), originBase);
 }
 
 // Takes one scanned file, in order. False when the job ends.

@@ -1,9 +1,11 @@
 // The scanning phase of an extraction job: every source read and scanned, in order, with progress.
 
 #include "engine/extract/address_scanner.h"
+#include "engine/extract/domain_extensions.h"
 #include "engine/extract/extraction_job.h"
 
 #include <algorithm>
+#include <optional>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -11,6 +13,33 @@
 namespace orvane {
 
 namespace {
+
+// The parts of a streamed single source (standard input, or a file with decodeText) go straight into
+// the kept list: trimmed, tested and hashed as the pool does with its sources, so that the job holds
+// no table of every address whatever the input's length.
+class PartTaker {
+public:
+    explicit PartTaker(ExtractionJob& job) : m_job(job), m_found(job.request.addressCapacity) {}
+
+    AddressTable& table() { return m_found; }
+    SourceStatus take(AddressTable& found) {
+        reformatAddresses(found);
+        testDomainExtensions(found, m_job.domains);
+        if (m_job.request.deleteDoubles) {
+            hashEntries(found, m_hashes);
+        }
+        if (!takeEntries(m_job, found, m_hashes.data(), 0)) {
+            return SourceStatus::TableFull;
+        }
+        found.clear();
+        return SourceStatus::Read;
+    }
+
+private:
+    ExtractionJob& m_job;
+    AddressTable m_found;
+    GrowingArray<std::uint64_t> m_hashes;
+};
 
 // Reads and scans one source on the calling thread, the observer seeing its steps as they come.
 bool scanInOrder(ExtractionJob& job, SourceReader& reader, std::size_t index, std::uint64_t bytesDone) {
@@ -30,16 +59,30 @@ bool scanInOrder(ExtractionJob& job, SourceReader& reader, std::size_t index, st
     const std::size_t firstOrigin = job.origins.size();
     hooks.members = job.request.collectSources ? &job.origins : nullptr;
 
-    const AddressTable::Mark mark = job.table.mark();
+    const bool streamed = job.singleFile() && (job.request.input || job.request.reading.decodeText);
+    std::optional<PartTaker> parts;
+    if (streamed && !job.request.collectSources) {
+        startKeptList(job);
+        startStreamedList(job);
+        parts.emplace(job);
+        hooks.onScanned = [&parts](AddressTable& found) { return parts->take(found); };
+        job.filteredOnPool = true;
+    }
+    AddressTable& table = parts ? parts->table() : job.table;
+    const AddressTable::Mark mark = table.mark();
     SourceScan scan;
-    if (job.singleFile() && job.request.inputText != nullptr) {
-        scan = reader.scanBytes(*job.request.inputText, job.singleName, job.table, hooks);
+    if (job.singleFile() && job.request.input) {
+        scan = reader.scanStream(job.request.input, job.singleName, table, hooks);
     } else {
         const std::string path = job.singleFile() ? job.singleName : job.prefix + job.files.names[index - 1];
-        scan = reader.scanFile(path, job.table, hooks);
+        scan = reader.scanFile(path, table, hooks);
     }
     if (scan.status != SourceStatus::Read) {
-        job.table.rollBack(mark); // a skipped file leaves nothing behind
+        table.rollBack(mark); // a skipped file leaves nothing behind
+        if (parts) {
+            startKeptList(job);
+            job.streamed.reset();
+        }
     }
     nameOrigins(job, firstOrigin, job.singleFile() ? job.singleName : job.files.names[index - 1]);
     return settleSource(job, scan);
@@ -48,7 +91,7 @@ bool scanInOrder(ExtractionJob& job, SourceReader& reader, std::size_t index, st
 // A plain single file too big to hold whole, with more than one core: scanned in parts.
 bool isBigPlainFile(const ExtractionJob& job) {
     const ReadingOptions& reading = job.request.reading;
-    if (job.request.inputText != nullptr || reading.readDocuments || reading.decodeText) {
+    if (job.request.input || reading.readDocuments || reading.decodeText) {
         return false;
     }
     struct stat info {};
@@ -85,7 +128,7 @@ StageInfo fileStage(const ExtractionJob& job, ExtractionStage stage, std::size_t
         job.singleFile() ? std::string_view(job.singleName) : std::string_view(job.files.names[index - 1]);
     info.jobBytesDone = bytesDone;
     if (job.singleFile()) {
-        info.jobBytesTotal = job.request.inputText != nullptr ? job.request.inputText->size() : 0;
+        info.jobBytesTotal = 0; // known once the file is open (standard input: not at all)
     } else {
         info.jobBytesTotal = job.files.totalBytes;
     }

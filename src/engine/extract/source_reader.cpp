@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,8 +98,9 @@ int openSource(const std::string& path, std::uint64_t& size, SourceScan& scan) {
     return -1;
 }
 
-SourceReader::SourceReader(TextOptions options, const DocumentLimits& limits)
-    : m_readsText(options.documents || options.decode) {
+SourceReader::SourceReader(TextOptions options, const DocumentLimits& limits, std::size_t streamPart)
+    : m_readsText(options.documents || options.decode), m_decodes(options.decode),
+      m_streamPart(std::max<std::size_t>(streamPart, 1)) {
     if (m_readsText) {
         m_text = std::make_unique<FileTextReader>(options, limits);
     }
@@ -158,13 +160,35 @@ SourceScan SourceReader::scanFile(const std::string& path, AddressTable& table, 
         return opened;
     }
     bool whole = size <= kWholeFileLimit;
-    if (!whole && m_readsText) {
+    if ((!whole && m_readsText) || m_decodes) {
         char head[kHeadSize];
         const ssize_t got = readAt(fd.get(), head, sizeof head, 0);
         if (got < 0) {
             return failure(SourceStatus::ReadFailed, path, std::strerror(errno));
         }
-        whole = m_text->needsWholeFile(std::string_view(head, static_cast<std::size_t>(got)));
+        const bool document = m_text->needsWholeFile(std::string_view(head, static_cast<std::size_t>(got)));
+        if (m_decodes && !document) {
+            // Text to decode: streamed from the start, whatever its size.
+            const int descriptor = fd.get();
+            const InputStream input = [descriptor](char* into, std::size_t count) {
+                while (true) {
+                    const ssize_t n = ::read(descriptor, into, count);
+                    if (n >= 0) {
+                        return InputRead{static_cast<std::size_t>(n), {}};
+                    }
+                    if (errno != EINTR) {
+                        return InputRead{0, std::strerror(errno)};
+                    }
+                }
+            };
+            m_stream.clear();
+            SourceScan scan = streamParts(input, 0, size, path, table, hooks);
+            if (scan.status == SourceStatus::Read && (scan.length != size || !sizeIs(fd.get(), size))) {
+                return failure(SourceStatus::ReadFailed, path, kChangedSize);
+            }
+            return scan;
+        }
+        whole = whole || document;
     }
     if (whole) {
         std::size_t filled = 0;
@@ -193,9 +217,169 @@ SourceScan SourceReader::scanFile(const std::string& path, AddressTable& table, 
     return scan;
 }
 
-SourceScan SourceReader::scanBytes(std::string_view bytes, const std::string& name, AddressTable& table,
-                                   const SourceHooks& hooks) {
-    return scanHeld(bytes, name, table, hooks);
+SourceScan SourceReader::scanStream(const InputStream& input, const std::string& name, AddressTable& table,
+                                    const SourceHooks& hooks) {
+    // The first bytes tell a document from text.
+    m_stream.clear();
+    std::size_t head = 0;
+    bool ended = false;
+    if (m_readsText) {
+        m_stream.resize(kHeadSize);
+        while (head < kHeadSize && !ended) {
+            const InputRead read = input(m_stream.data() + head, kHeadSize - head);
+            if (!read.failure.empty()) {
+                return failure(SourceStatus::ReadFailed, name, read.failure);
+            }
+            ended = read.count == 0;
+            head += read.count;
+        }
+        m_stream.resize(head);
+    }
+    if (!m_readsText || !m_text->needsWholeFile(m_stream)) {
+        return streamParts(input, head, std::nullopt, name, table, hooks);
+    }
+    // A document is read whole.
+    std::size_t held = head;
+    while (!ended) {
+        m_stream.resize(held + std::max(m_streamPart, kHeadSize));
+        const InputRead read = input(m_stream.data() + held, m_stream.size() - held);
+        if (!read.failure.empty()) {
+            return failure(SourceStatus::ReadFailed, name, read.failure);
+        }
+        ended = read.count == 0;
+        held += read.count;
+    }
+    m_stream.resize(held);
+    return scanHeld(m_stream, name, table, hooks);
+}
+
+namespace {
+
+// The steps of a streamed source: over its length when known (every stride, then the length), else
+// polls at 0 and 1 at the end.
+class StreamSteps {
+public:
+    StreamSteps(const StepHook& hook, std::optional<std::uint64_t> length)
+        : m_hook(hook), m_known(length.has_value()), m_length(length.value_or(0)) {}
+
+    bool start() const { return !m_hook || m_hook(0); }
+    // `done` bytes of the source are scanned.
+    bool reach(std::uint64_t done) {
+        if (!m_hook) {
+            return true;
+        }
+        if (!m_known) {
+            return m_hook(0);
+        }
+        for (; m_next <= std::min(done, m_length); m_next += kScanStepStride) {
+            if (!m_hook(m_next)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool finish() const {
+        if (!m_hook || (m_length != 0 && m_length % kScanStepStride == 0)) {
+            return true; // the last stride was the length
+        }
+        return m_hook(std::max<std::uint64_t>(m_length, 1));
+    }
+
+private:
+    const StepHook& m_hook;
+    bool m_known;
+    std::uint64_t m_length;
+    std::uint64_t m_next = kScanStepStride;
+};
+
+} // namespace
+
+SourceScan SourceReader::streamParts(const InputStream& input, std::size_t head,
+                                     std::optional<std::uint64_t> length, const std::string& name,
+                                     AddressTable& table, const SourceHooks& hooks) {
+    if (hooks.members != nullptr) {
+        table.setOrigin(static_cast<std::uint32_t>(hooks.members->size()));
+        hooks.members->emplace_back();
+    }
+    if (hooks.onLength) {
+        hooks.onLength(length.value_or(0));
+    }
+    StreamSteps steps(hooks.onStep, length);
+    if (!steps.start()) {
+        return fromScan(ScanResult::Stopped);
+    }
+    if (m_decodes) {
+        m_decoder.start();
+    }
+    m_scan.clear();
+    std::uint64_t offset = 0; // text position of m_scan[0]
+    std::size_t from = 0;     // the first "@" of m_scan not examined
+    std::uint64_t read = 0;
+    std::size_t held = head; // bytes in m_stream not yet taken
+    bool atEnd = false;
+    while (true) {
+        m_stream.resize(std::max(m_streamPart, held));
+        while (held < m_streamPart && !atEnd) {
+            const InputRead got = input(m_stream.data() + held, m_streamPart - held);
+            if (!got.failure.empty()) {
+                return failure(SourceStatus::ReadFailed, name, got.failure);
+            }
+            atEnd = got.count == 0;
+            held += got.count;
+        }
+        const std::string_view part(m_stream.data(), held);
+        read += held;
+        held = 0;
+        if (m_decodes) {
+            m_decoder.feed(part, m_scan);
+            if (atEnd) {
+                m_decoder.finish(m_scan);
+            }
+        } else {
+            m_scan.append(part);
+        }
+        const BlockScan scan = scanBlock(ScanWindow{m_scan, offset, from, atEnd}, table);
+        if (scan.result != ScanResult::Completed) {
+            return fromScan(scan.result);
+        }
+        if (!atEnd) {
+            const std::size_t keep = carryStart(m_scan, scan.resumeAt);
+            if (m_scan.size() - keep <= kLongestRun) {
+                m_scan.erase(0, keep);
+                from = scan.resumeAt - keep;
+                offset += keep;
+            } else {
+                // A run too long to hold: the text ends and begins again here.
+                const BlockScan rest = scanBlock(ScanWindow{m_scan, offset, scan.resumeAt, true}, table);
+                if (rest.result != ScanResult::Completed) {
+                    return fromScan(rest.result);
+                }
+                m_scan.clear();
+                from = 0;
+                offset = 0;
+            }
+        }
+        if (hooks.onScanned) {
+            const SourceStatus status = hooks.onScanned(table);
+            if (status != SourceStatus::Read) {
+                SourceScan ended;
+                ended.status = status;
+                return ended;
+            }
+        }
+        if (!steps.reach(read)) {
+            return fromScan(ScanResult::Stopped);
+        }
+        if (atEnd) {
+            break;
+        }
+    }
+    if (!steps.finish()) {
+        return fromScan(ScanResult::Stopped);
+    }
+    SourceScan scan;
+    scan.length = read;
+    return scan;
 }
 
 SourceScan SourceReader::scanHeld(std::string_view bytes, const std::string& name, AddressTable& table,

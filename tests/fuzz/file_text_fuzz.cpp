@@ -2,13 +2,15 @@
 // the bytes (broken archives, documents and PDF files, half-encoded text), reading ends with a status
 // and, when it failed, a reason, and names members relative to the file; a file that is no document or
 // archive is its own one text; the decoders never grow a text (but for the line end after a base64
-// body) and leave a text without their trigger characters alone. Documents are read here, in this
-// process, by what the document reader program runs, so that their parsing is fuzzed with coverage.
+// body) and leave a text without their trigger characters alone, and text cut in two decodes as the
+// whole. Documents are read here, in this process, by what the document reader program runs, so that
+// their parsing is fuzzed with coverage.
 #include "fuzz_support.h"
 
 #include "document_reader/document_walk.h"
 #include "engine/documents/content_kind.h"
 #include "engine/documents/file_text.h"
+#include "engine/documents/text_decoder.h"
 #include "engine/documents/web_references.h"
 #include "engine/documents/written_at_dot.h"
 
@@ -65,6 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectEqual("plain bytes are their own one text", std::to_string(1), std::to_string(pieces));
         expectEqual("plain bytes are the text", bytes, first);
     }
+
+    // Text that comes in two pieces, cut where the last byte says, decodes as the whole.
+    TextDecoder decoder;
+    const std::string whole(decoder.decode(bytes));
+    const std::size_t cut =
+        bytes.empty() ? 0 : static_cast<unsigned char>(bytes.back()) * 257u % (bytes.size() + 1);
+    std::string inPieces;
+    decoder.start();
+    decoder.feed(bytes.substr(0, cut), inPieces);
+    decoder.feed(bytes.substr(cut), inPieces);
+    decoder.finish(inPieces);
+    expectEqual("pieces decode as the whole", whole, inPieces);
 
     checkDecoder("web references", decodeWebReferences, bytes, "&%");
     checkDecoder("written-out at and dot", decodeWrittenAtDot, bytes, "[({");

@@ -181,7 +181,6 @@ SourceScan SourceReader::scanFile(const std::string& path, AddressTable& table, 
                     }
                 }
             };
-            m_stream.clear();
             SourceScan scan = streamParts(input, 0, size, path, table, hooks);
             if (scan.status == SourceStatus::Read && (scan.length != size || !sizeIs(fd.get(), size))) {
                 return failure(SourceStatus::ReadFailed, path, kChangedSize);
@@ -220,11 +219,10 @@ SourceScan SourceReader::scanFile(const std::string& path, AddressTable& table, 
 SourceScan SourceReader::scanStream(const InputStream& input, const std::string& name, AddressTable& table,
                                     const SourceHooks& hooks) {
     // The first bytes tell a document from text.
-    m_stream.clear();
     std::size_t head = 0;
     bool ended = false;
     if (m_readsText) {
-        m_stream.resize(kHeadSize);
+        growStream(kHeadSize);
         while (head < kHeadSize && !ended) {
             const InputRead read = input(m_stream.data() + head, kHeadSize - head);
             if (!read.failure.empty()) {
@@ -233,15 +231,14 @@ SourceScan SourceReader::scanStream(const InputStream& input, const std::string&
             ended = read.count == 0;
             head += read.count;
         }
-        m_stream.resize(head);
     }
-    if (!m_readsText || !m_text->needsWholeFile(m_stream)) {
+    if (!m_readsText || !m_text->needsWholeFile(std::string_view(m_stream.data(), head))) {
         return streamParts(input, head, std::nullopt, name, table, hooks);
     }
     // A document is read whole.
     std::size_t held = head;
     while (!ended) {
-        m_stream.resize(held + std::max(m_streamPart, kHeadSize));
+        growStream(held + std::max(m_streamPart, kHeadSize));
         const InputRead read = input(m_stream.data() + held, m_stream.size() - held);
         if (!read.failure.empty()) {
             return failure(SourceStatus::ReadFailed, name, read.failure);
@@ -249,8 +246,14 @@ SourceScan SourceReader::scanStream(const InputStream& input, const std::string&
         ended = read.count == 0;
         held += read.count;
     }
-    m_stream.resize(held);
-    return scanHeld(m_stream, name, table, hooks);
+    return scanHeld(std::string_view(m_stream.data(), held), name, table, hooks);
+}
+
+void SourceReader::growStream(std::size_t size) {
+    // Never shrunk: growing a string writes every new byte, which would cost a part's worth per file.
+    if (m_stream.size() < size) {
+        m_stream.resize(std::max(size, 2 * m_stream.size()));
+    }
 }
 
 namespace {
@@ -318,7 +321,7 @@ SourceScan SourceReader::streamParts(const InputStream& input, std::size_t head,
     std::size_t held = head; // bytes in m_stream not yet taken
     bool atEnd = false;
     while (true) {
-        m_stream.resize(std::max(m_streamPart, held));
+        growStream(std::max(m_streamPart, held));
         while (held < m_streamPart && !atEnd) {
             const InputRead got = input(m_stream.data() + held, m_streamPart - held);
             if (!got.failure.empty()) {

@@ -101,13 +101,15 @@ private:
     SourceScan streamParts(const InputStream& input, std::size_t head, std::optional<std::uint64_t> length,
                            const std::string& name, AddressTable& table, const SourceHooks& hooks);
 
+    void growStream(std::size_t size);
+
     GrowingBytes m_buffer;
     bool m_readsText = false;
     bool m_decodes = false;
     std::size_t m_streamPart;
     std::unique_ptr<FileTextReader> m_text;
     TextDecoder m_decoder;
-    std::string m_stream; // a streamed source: its bytes read, before decoding
+    std::string m_stream; // a streamed source: its bytes read, before decoding (its size is its room)
     std::string m_scan;   // the text scanned: held over from the last part, then the new part
 };
 

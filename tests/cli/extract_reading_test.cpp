@@ -162,7 +162,7 @@ TEST_F(ExtractReadingTest, EveryKindOfFileGivesExactlyTheAddressesAReaderSees) {
 // two layers, tags inside the address), defanged forms, UTF-16 in Cyrillic without a byte order mark,
 // and a message catalogue whose binary header holds zero bytes.
 TEST_F(ExtractReadingTest, DecodeReadsCloakedDefangedAndUnmarkedText) {
-    m_program.write("domains.ini", "com\r\norg\r\nru\r\n");
+    m_program.write("domains.ini", "com\r\nnet\r\norg\r\nru\r\n");
     std::string cyrillic;
     for (char16_t unit : std::u16string_view(u"Ошибки: ivan@example.ru\nПереводчик: Пётр\n")) {
         cyrillic += static_cast<char>(unit & 0xFF);
@@ -195,6 +195,10 @@ TEST_F(ExtractReadingTest, DecodeReadsCloakedDefangedAndUnmarkedText) {
         // Without --decode none of them is found.
         EXPECT_EQ(run({"extract", "-o", "-", path}).code, 1) << c.name;
     }
+    // A document in the same job is read whole, and its addresses are kept as well.
+    const Result pdf = run(
+        {"extract", "--documents", "--decode", "-o", "-", ORVANE_TEST_DATA_DIR "/reading_tree/i_report.pdf"});
+    EXPECT_EQ(pdf.out, "pdf.one@example.org\r\npdf.two@example.net\r\n") << pdf.err;
     // Standard input through the program itself, the same.
     const Result piped =
         runShell("\"$CLI\" extract --decode --domains " + shellQuoted(m_program.file("domains.ini")) +

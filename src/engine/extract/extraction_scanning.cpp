@@ -77,6 +77,10 @@ bool scanInOrder(ExtractionJob& job, SourceReader& reader, std::size_t index, st
         const std::string path = job.singleFile() ? job.singleName : job.prefix + job.files.names[index - 1];
         scan = reader.scanFile(path, table, hooks);
     }
+    if (parts && scan.status == SourceStatus::Read) {
+        // What the last part left, or all of a document read whole.
+        scan.status = parts->take(table);
+    }
     if (scan.status != SourceStatus::Read) {
         table.rollBack(mark); // a skipped file leaves nothing behind
         if (parts) {

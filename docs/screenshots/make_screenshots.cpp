@@ -125,6 +125,17 @@ int main(int argc, char** argv) {
     frame->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     settle();
 
+    // The three working windows opened from the menus on a 1024x768 screen: each lies wholly inside
+    // the work area.
+    for (const char* command : {"menuitem_orvane", "menuitem_listviewer2", "menuitem_listmanagerstart"}) {
+        frame->findChild<QAction*>(QString::fromLatin1(command))->trigger();
+        settle(100);
+    }
+    settle(500);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/workspace-1024x768.png"));
+    frame->mdiArea()->closeAllSubWindows();
+    settle();
+
     // The extraction window after a directory job.
     prompter->folder = mail;
     frame->findChild<QAction*>(QStringLiteral("menuitem_extractdirectory"))->trigger();
@@ -173,7 +184,21 @@ int main(int argc, char** argv) {
 
     frame->findChild<QAction*>(QStringLiteral("menuitem_help"))->trigger();
     shoot(*frame->helpWindow(), out + QStringLiteral("/help.png"));
+    settle(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/help-over-frame.png"));
     frame->helpWindow()->close();
+
+    // Every extraction option on: the window names them all.
+    {
+        QSettings store(work.filePath(QStringLiteral("cvn20.ini")), QSettings::IniFormat);
+        for (const char* key : {"includeSubfolders", "readDocuments", "decodeText", "skipUnreadable"}) {
+            store.setValue(QStringLiteral("extraction/") + QLatin1String(key), true);
+        }
+    }
+    frame->findChild<QAction*>(QStringLiteral("menuitem_orvane"))->trigger();
+    if (ExtractionWindow* options = ExtractionWindow::find(*frame)) {
+        shoot(*options->parentWidget(), out + QStringLiteral("/extraction-all-options.png"));
+    }
 
     frame->findChild<QAction*>(QStringLiteral("menuitem_about"))->trigger();
     shoot(*frame->aboutWindow(), out + QStringLiteral("/about.png"));

@@ -199,6 +199,12 @@ void MailPartDecoder::endBody(std::string& out) {
 }
 
 void MailPartDecoder::base64(std::string_view body, std::string& out) {
+    // Written through a pointer into room made once: a push_back per byte cost a quarter of decoding.
+    const std::size_t start = out.size();
+    out.resize(start + body.size() / 4 * 3 + 3);
+    char* to = out.data() + start;
+    std::uint32_t bits = m_bits;
+    int count = m_count;
     for (std::size_t i = 0; i < body.size() && !m_padded; ++i) {
         const char c = body[i];
         const signed char value = kBase64Values[static_cast<unsigned char>(c)];
@@ -206,15 +212,18 @@ void MailPartDecoder::base64(std::string_view body, std::string& out) {
             m_padded = c == '='; // padding: the end of the data; line ends and blanks are passed over
             continue;
         }
-        m_bits = (m_bits << 6) | static_cast<std::uint32_t>(value);
-        if (++m_count == 4) {
-            out.push_back(static_cast<char>(m_bits >> 16));
-            out.push_back(static_cast<char>(m_bits >> 8));
-            out.push_back(static_cast<char>(m_bits));
-            m_bits = 0;
-            m_count = 0;
+        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+        if (++count == 4) {
+            *to++ = static_cast<char>(bits >> 16);
+            *to++ = static_cast<char>(bits >> 8);
+            *to++ = static_cast<char>(bits);
+            bits = 0;
+            count = 0;
         }
     }
+    m_bits = bits;
+    m_count = count;
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 bool decodeMailParts(std::string_view text, std::string& out) {

@@ -3,6 +3,7 @@
 // reader calls each control, and the help and About windows.
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
+#include "gui/app/extraction_options_dialog.h"
 #include "gui/app/help_window.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/window_routes.h"
@@ -190,11 +191,13 @@ TEST_F(WorkingWindowsTest, EveryControlAUserCanReachHasANameForScreenReaders) {
     command("menuitem_orvane");
     command("menuitem_listviewer2");
     command("menuitem_listmanagerstart");
+    command("menuitem_extractionoptions");
     command("menuitem_about");
     std::vector<QWidget*> windows;
     for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList()) {
         windows.push_back(sub->widget());
     }
+    windows.push_back(frame->extractionOptionsDialog());
     windows.push_back(frame->aboutWindow());
 
     const auto nameOf = [](QWidget* widget) {
@@ -205,7 +208,8 @@ TEST_F(WorkingWindowsTest, EveryControlAUserCanReachHasANameForScreenReaders) {
     for (QWidget* window : windows) {
         ASSERT_NE(window, nullptr);
         for (QWidget* widget : window->findChildren<QWidget*>()) {
-            const bool reachable = (widget->focusPolicy() & Qt::TabFocus) != 0 && !widget->isHidden() &&
+            // Hidden ones too: a control shows with the option that needs it (split's maximum).
+            const bool reachable = (widget->focusPolicy() & Qt::TabFocus) != 0 &&
                                    widget->window() == window->window() &&
                                    qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) == nullptr;
             // What shows progress or a state without taking the focus is read out too.

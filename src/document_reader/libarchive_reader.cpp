@@ -8,10 +8,17 @@ namespace orvane {
 LibarchiveReader::LibarchiveReader(std::string_view bytes, ContentKind kind)
     : m_archive(archive_read_new()), m_kind(kind), m_stream(isCompressedStreamKind(kind)) {
     archive_read_support_filter_all(m_archive);
-    archive_read_support_format_all(m_archive);
     if (m_stream) {
-        // A compressed stream that holds no archive is one member, read as it stands.
+        // A compressed stream holds a tar (or cpio) archive, or else the one file it was made of, read
+        // as it stands: the other formats would take ordinary text for an archive (a listing format
+        // reads a JSON or a changelog as a list of file names). A zip or any archive inside is opened
+        // in turn as that member.
+        archive_read_support_format_tar(m_archive);
+        archive_read_support_format_gnutar(m_archive);
+        archive_read_support_format_cpio(m_archive);
         archive_read_support_format_raw(m_archive);
+    } else {
+        archive_read_support_format_all(m_archive);
     }
     if (archive_read_open_memory(m_archive, bytes.data(), bytes.size()) != ARCHIVE_OK) {
         fail("broken");

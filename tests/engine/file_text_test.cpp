@@ -100,6 +100,7 @@ TEST(FileTextReaderTest, NeedsWholeFileOnlyForWhatItOpens) {
 
 TEST(FileTextReaderTest, ArchivesHandEveryMemberInOrderNamedInsideTheFile) {
     const std::string inner = pack(Packing::Zip, {{"deep.txt", "inner@example.com"}});
+    const std::string json = "{\n \"email\":\"dev@example.com\"\n}\n";
     struct Case {
         const char* what;
         std::string bytes;
@@ -115,6 +116,8 @@ TEST(FileTextReaderTest, ArchivesHandEveryMemberInOrderNamedInsideTheFile) {
         {"plain tar", pack(Packing::Tar, {{"t.txt", "tar@example.org"}}), {{"t.txt", "tar@example.org"}}},
         {"bare gz", pack(Packing::Gz, {{"data", "gz@example.net"}}), {{"", "gz@example.net"}}},
         {"bare bz2", pack(Packing::Bz2, {{"data", "bz@example.net"}}), {{"", "bz@example.net"}}},
+        // Compressed text that a listing format would take for an archive of file names.
+        {"gz of JSON", pack(Packing::Gz, {{"data", json}}), {{"", json}}},
         {"xz around a zip", pack(Packing::Xz, {{"data", inner}}), {{"deep.txt", "inner@example.com"}}},
     };
     for (const Case& c : cases) {

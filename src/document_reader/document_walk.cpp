@@ -45,8 +45,9 @@ std::string joinMember(std::string_view container, std::string_view member) {
 // One file's reading: walks into archives and documents, hands texts to the sink.
 class FileWalk {
 public:
-    FileWalk(DocumentWalk::State& state, const TextPieceSink& sink, FileTextResult& result)
-        : m_state(state), m_sink(sink), m_result(result) {}
+    FileWalk(DocumentWalk::State& state, const TextPieceSink& sink, const SkippedMemberSink& onSkipped,
+             FileTextResult& result)
+        : m_state(state), m_sink(sink), m_onSkipped(onSkipped), m_result(result) {}
 
     // Reads one file or member named `name` (empty for the file itself) found inside `depth`
     // containers. False when reading ends here: stopped or failed, as said in the result.
@@ -111,8 +112,20 @@ private:
 
     bool archive(std::string_view name, std::string_view bytes, ContentKind kind, int depth) {
         return forEachMember(name, bytes, kind, depth, [&](ArchiveReader& reader, std::string& data) {
-            return readMember(reader, joinMember(name, reader.name()), data, depth);
+            return readMember(reader, joinMember(name, reader.name()), data, depth) || skipFailedMember();
         });
+    }
+
+    // When broken members are skipped: the member that just failed (or the deepest one inside it) is
+    // named and passed over, and the archive's next member read. Not past a zip bomb limit: that
+    // holds for everything around the member too.
+    bool skipFailedMember() {
+        if (!m_onSkipped || m_result.status != FileTextStatus::Failed || m_state.guard.passed()) {
+            return false;
+        }
+        m_onSkipped(SkippedMember{std::move(m_result.member), std::move(m_result.reason)});
+        m_result = FileTextResult{};
+        return true;
     }
 
     // One member of an archive. A member that is itself a document, an archive or a PDF is read whole
@@ -212,6 +225,7 @@ private:
 
     DocumentWalk::State& m_state;
     const TextPieceSink& m_sink;
+    const SkippedMemberSink& m_onSkipped;
     FileTextResult& m_result;
 };
 
@@ -221,10 +235,11 @@ DocumentWalk::DocumentWalk() : m_state(std::make_unique<State>()) {}
 
 DocumentWalk::~DocumentWalk() = default;
 
-FileTextResult DocumentWalk::read(std::string_view bytes, const TextPieceSink& sink) {
+FileTextResult DocumentWalk::read(std::string_view bytes, const TextPieceSink& sink,
+                                  const SkippedMemberSink& onSkipped) {
     FileTextResult result;
     m_state->guard.clear();
-    FileWalk walk(*m_state, sink, result);
+    FileWalk walk(*m_state, sink, onSkipped, result);
     walk.item({}, bytes, 0);
     return result;
 }

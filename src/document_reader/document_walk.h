@@ -2,10 +2,13 @@
 
 #include "engine/documents/file_text.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
 namespace orvane {
+
+using SkippedMemberSink = std::function<void(const SkippedMember& skipped)>;
 
 // Reads the texts out of one document: an archive (members in archive order, archives and documents
 // inside it opened in turn to kMaxNestingDepth), an office document (the text of its parts), a PDF
@@ -19,7 +22,10 @@ public:
     DocumentWalk(const DocumentWalk&) = delete;
     DocumentWalk& operator=(const DocumentWalk&) = delete;
 
-    FileTextResult read(std::string_view bytes, const TextPieceSink& sink);
+    // With `onSkipped`, a member of an archive that cannot be read is handed to it and passed over
+    // (as FileTextReader's skipBrokenMembers describes); without it, it fails the document.
+    FileTextResult read(std::string_view bytes, const TextPieceSink& sink,
+                        const SkippedMemberSink& onSkipped = {});
 
     struct State;
 

@@ -22,6 +22,7 @@ LibarchiveReader::LibarchiveReader(std::string_view bytes, ContentKind kind)
     }
     if (archive_read_open_memory(m_archive, bytes.data(), bytes.size()) != ARCHIVE_OK) {
         fail("broken");
+        m_openFailed = true;
     }
 }
 
@@ -42,9 +43,11 @@ void LibarchiveReader::fail(std::string_view what) {
 }
 
 ArchiveReader::Step LibarchiveReader::next() {
-    if (!m_reason.empty()) {
+    if (m_openFailed) {
         return Step::Failed;
     }
+    // A member that could not be read leaves the archive readable: its next header says.
+    m_reason.clear();
     while (true) {
         const int status = archive_read_next_header(m_archive, &m_entry);
         if (status == ARCHIVE_EOF) {

@@ -33,6 +33,7 @@ private:
     archive_entry* m_entry = nullptr;
     ContentKind m_kind;
     bool m_stream;
+    bool m_openFailed = false;
     std::string m_name;
     std::string m_reason;
 };

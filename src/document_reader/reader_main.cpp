@@ -106,14 +106,21 @@ int main() {
     std::string document;
     char header[kRequestHeaderSize];
     while (readAll(header, sizeof header)) {
-        document.resize(static_cast<std::size_t>(parseRequestHeader(header)));
+        const RequestHeader request = parseRequestHeader(header);
+        document.resize(static_cast<std::size_t>(request.documentSize));
         if (!readAll(document.data(), document.size())) {
             return 1;
         }
-        const FileTextResult result = walk.read(document, [](const TextPiece& piece) {
-            writeFrame(FrameKind::Piece, piece.member, piece.text);
-            return true;
-        });
+        const SkippedMemberSink onSkipped = [](const SkippedMember& skipped) {
+            writeFrame(FrameKind::Skipped, skipped.member, skipped.reason);
+        };
+        const FileTextResult result = walk.read(
+            document,
+            [](const TextPiece& piece) {
+                writeFrame(FrameKind::Piece, piece.member, piece.text);
+                return true;
+            },
+            (request.flags & kSkipBrokenMembers) != 0 ? onSkipped : SkippedMemberSink());
         if (result.status == FileTextStatus::Failed) {
             writeFrame(FrameKind::Failed, result.member, result.reason);
         } else {

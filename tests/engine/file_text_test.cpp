@@ -280,6 +280,53 @@ TEST(FileTextReaderTest, BadInputFailsWithThePlainReasonAndTheMember) {
     }
 }
 
+TEST(FileTextReaderTest, BrokenMembersArePassedOverWhenAskedAndTheRestIsRead) {
+    const std::string docx = officeOpenXml({{"word/document.xml", "<w:p><w:t>doc@example.com</w:t></w:p>"}});
+    const std::string truncated = docx.substr(0, docx.size() / 2);
+    const std::string brokenInner =
+        pack(Packing::Zip, {{"in.txt", "in@example.com"}, {"bad.docx", truncated}});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;                                         // all pieces, each followed by "\n"
+        std::vector<std::pair<std::string, std::string>> skipped; // member, start of the reason
+    };
+    const Case cases[] = {
+        {"a truncated docx in a tar.gz",
+         pack(Packing::TarGz,
+              {{"good.txt", "good@example.com"}, {"letter.docx", truncated}, {"z.txt", "z@example.com"}}),
+         "good@example.com\nz@example.com\n",
+         {{"letter.docx", "broken zip archive"}}},
+        {"an encrypted member",
+         pack(Packing::Tar, {{"secret.zip", pack(Packing::EncryptedZip, {{"s.txt", "s@example.com"}})},
+                             {"open.txt", "open@example.com"}}),
+         "open@example.com\n",
+         {{"secret.zip/s.txt", "encrypted zip archive"}}},
+        {"a broken document two levels down: its own archive goes on too",
+         pack(Packing::Zip, {{"inner.zip", brokenInner}, {"after.txt", "after@example.com"}}),
+         "in@example.com\nafter@example.com\n",
+         {{"inner.zip/bad.docx", "broken zip archive"}}},
+    };
+    for (const Case& c : cases) {
+        FileTextReader reader({.documents = true, .decode = false}, {}, true);
+        Reading reading;
+        reading.result = reader.read(c.bytes, [&reading](const TextPiece& piece) {
+            reading.pieces.push_back({std::string(piece.member), std::string(piece.text)});
+            return true;
+        });
+        EXPECT_EQ(reading.result.status, FileTextStatus::Done) << c.what << ": " << reading.result.reason;
+        EXPECT_EQ(reading.text(), c.text) << c.what;
+        ASSERT_EQ(reading.result.skipped.size(), c.skipped.size()) << c.what;
+        for (std::size_t i = 0; i < c.skipped.size(); ++i) {
+            EXPECT_EQ(reading.result.skipped[i].member, c.skipped[i].first) << c.what;
+            EXPECT_TRUE(reading.result.skipped[i].reason.starts_with(c.skipped[i].second))
+                << c.what << ": " << reading.result.skipped[i].reason;
+        }
+        // Not asked: the first broken member fails the whole file, as before.
+        EXPECT_EQ(readDocuments(c.bytes).result.status, FileTextStatus::Failed) << c.what;
+    }
+}
+
 TEST(FileTextReaderTest, AZipBombStopsWhileDecompressing) {
     // 150 MB of zeros deflate (quickly, at level 1) to about 0.7 MB: past 100 times the packed size once
     // over 100 MB.
@@ -308,6 +355,9 @@ TEST(FileTextReaderTest, AZipBombStopsWhileDecompressing) {
     // What came before it was read; the member itself was never held whole.
     EXPECT_EQ(members, (std::vector<std::string>{"readme.txt", "bomb.zip/zeros.bin"}));
     EXPECT_LT(largestPiece, std::size_t{20} << 20);
+    // Passing over broken members does not pass over a bomb: what holds it is a bomb too.
+    FileTextReader skipping({.documents = true, .decode = false}, {}, true);
+    EXPECT_EQ(skipping.read(outer, [](const TextPiece&) { return true; }).status, FileTextStatus::Failed);
 }
 
 TEST(FileTextReaderTest, DamagedInputOfEveryKindNeverCrashes) {

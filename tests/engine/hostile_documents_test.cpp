@@ -190,6 +190,21 @@ TEST_F(HostileDocumentsTest, WithoutSkippingTheJobStopsWithTheDocumentNamed) {
     EXPECT_EQ(outcome.error->reason, "the PDF reader stopped: its text grew past 4 MiB");
 }
 
+TEST_F(HostileDocumentsTest, ABrokenMemberIsSkippedAndTheRestOfItsArchiveKept) {
+    const std::string docx =
+        test::officeOpenXml({{"word/document.xml", "<w:p><w:t>doc@example.com</w:t></w:p>"}});
+    m_folder.write("mixed.tar.gz",
+                   test::pack(Packing::TarGz, {{"good.txt", "good@example.com"},
+                                               {"letter.docx", docx.substr(0, docx.size() / 2)}}));
+    m_folder.write("z.txt", "z@example.com");
+    const ExtractionOutcome outcome = extractAddresses(request(testLimits(), true), m_observer);
+    ASSERT_EQ(outcome.status, ExtractionStatus::Written) << outcomeDetail(outcome);
+    ASSERT_EQ(outcome.skipped.size(), 1u);
+    EXPECT_EQ(outcome.skipped[0].path, "mixed.tar.gz/letter.docx");
+    EXPECT_TRUE(outcome.skipped[0].reason.starts_with("broken zip archive")) << outcome.skipped[0].reason;
+    EXPECT_EQ(test::readFile(outcome.outputPath), "good@example.com\r\nz@example.com\r\n");
+}
+
 TEST_F(HostileDocumentsTest, AReaderKilledMidDocumentEndsThatDocumentAndANewOneReadsTheNext) {
     m_folder.write("a.pdf", pdfOfZeros());
     m_folder.write("b.pdf", test::pdfOfPages(1, test::textLines("next@example.com", 1), ""));

@@ -203,8 +203,8 @@ std::string DocumentReaderClient::stopReason(Wait wait, const ChildEnd& end) con
     return "it ended unexpectedly (exit status " + std::to_string(end.code) + ")";
 }
 
-FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind kind, const TextPieceSink& sink,
-                                          const std::function<bool()>& keepGoing) {
+FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind kind, bool skipBrokenMembers,
+                                          const TextPieceSink& sink, const std::function<bool()>& keepGoing) {
     FileTextResult result;
     const auto stopped = [&result] {
         result.status = FileTextStatus::Stopped;
@@ -233,7 +233,8 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
     m_deadline = Clock::now() + m_limits.wallTime;
 
     m_request.clear();
-    appendRequestHeader(m_request, bytes.size());
+    appendRequestHeader(
+        m_request, RequestHeader{bytes.size(), skipBrokenMembers ? kSkipBrokenMembers : std::uint8_t{0}});
     Wait wait = sendAll(m_request, keepGoing);
     if (wait == Wait::Got) {
         wait = sendAll(bytes, keepGoing);
@@ -250,6 +251,9 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
                 m_reader.kill();
                 return stopped();
             }
+            break;
+        case FrameKind::Skipped:
+            result.skipped.push_back(SkippedMember{std::string(m_member), std::string(m_text)});
             break;
         case FrameKind::Failed:
             result.status = FileTextStatus::Failed;

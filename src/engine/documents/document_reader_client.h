@@ -29,10 +29,11 @@ public:
     DocumentReaderClient& operator=(const DocumentReaderClient&) = delete;
 
     // Reads the document `bytes` of kind `kind`, handing its texts to `sink` as they come (as
-    // FileTextReader::read() describes them). While it waits for the reader it calls `keepGoing`
-    // every few milliseconds; false from it or from the sink kills the reader: Stopped.
-    FileTextResult read(std::string_view bytes, ContentKind kind, const TextPieceSink& sink,
-                        const std::function<bool()>& keepGoing);
+    // FileTextReader::read() describes them, skipping broken members when asked). While it waits for
+    // the reader it calls `keepGoing` every few milliseconds; false from it or from the sink kills
+    // the reader: Stopped.
+    FileTextResult read(std::string_view bytes, ContentKind kind, bool skipBrokenMembers,
+                        const TextPieceSink& sink, const std::function<bool()>& keepGoing);
 
 private:
     // How a wait for the reader ended: Got what was awaited; Stopped by keepGoing; Ended, the reader

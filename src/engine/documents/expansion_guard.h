@@ -13,12 +13,17 @@ namespace orvane {
 // Declared sizes are never trusted: only bytes actually produced are counted.
 class ExpansionGuard {
 public:
-    void clear() { m_levels.clear(); }
+    void clear() {
+        m_levels.clear();
+        m_passed = false;
+    }
     void enter(std::uint64_t packedBytes) { m_levels.push_back({packedBytes, 0}); }
     void leave() { m_levels.pop_back(); }
 
     // Counts `bytes` more; false with the reason once a limit is passed.
     bool add(std::uint64_t bytes, std::string& reason);
+    // A limit was passed since clear(): what is around the member that passed it is a bomb too.
+    bool passed() const { return m_passed; }
 
 private:
     struct Level {
@@ -26,6 +31,7 @@ private:
         std::uint64_t expanded;
     };
     std::vector<Level> m_levels;
+    bool m_passed = false;
 };
 
 } // namespace orvane

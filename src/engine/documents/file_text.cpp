@@ -15,8 +15,9 @@ struct FileTextReader::State {
     TextDecoder decoder;
 };
 
-FileTextReader::FileTextReader(TextOptions options, const DocumentLimits& limits)
-    : m_options(options), m_limits(limits), m_state(std::make_unique<State>()) {}
+FileTextReader::FileTextReader(TextOptions options, const DocumentLimits& limits, bool skipBrokenMembers)
+    : m_options(options), m_limits(limits), m_skipBrokenMembers(skipBrokenMembers),
+      m_state(std::make_unique<State>()) {}
 
 FileTextReader::~FileTextReader() = default;
 
@@ -39,10 +40,10 @@ FileTextResult FileTextReader::read(std::string_view bytes, const TextPieceSink&
         m_state->documents.emplace(m_limits);
     }
     if (!m_options.decode) {
-        return m_state->documents->read(bytes, kind, sink, keepGoing);
+        return m_state->documents->read(bytes, kind, m_skipBrokenMembers, sink, keepGoing);
     }
     return m_state->documents->read(
-        bytes, kind,
+        bytes, kind, m_skipBrokenMembers,
         [this, &sink](const TextPiece& piece) {
             return sink(TextPiece{piece.member, m_state->decoder.decode(piece.text)});
         },

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -41,11 +42,18 @@ enum class FileTextStatus {
     Failed,  // broken, encrypted, or past the expansion limits: see `reason` and `member`
 };
 
+// A member of an archive that could not be read and was passed over (see FileTextReader).
+struct SkippedMember {
+    std::string member; // "a.zip/b.docx"
+    std::string reason;
+};
+
 struct FileTextResult {
     FileTextStatus status = FileTextStatus::Done;
     std::string reason; // Failed: in plain words, e.g. "broken zip archive: truncated file",
                         // "encrypted document", "expands past 1 GiB (a zip bomb)"
     std::string member; // Failed inside an archive: the member concerned ("a.zip/b.docx"), else empty
+    std::vector<SkippedMember> skipped; // with skipBrokenMembers, in archive order
 };
 
 // Limits against zip bombs: a member or document that expands past kMaxExpandedBytes, or past
@@ -60,8 +68,12 @@ inline constexpr int kMaxNestingDepth = 4;
 // document reader process) are reused across files. Nothing is ever written to disk.
 class FileTextReader {
 public:
-    // `limits`: what reading one document may take.
-    explicit FileTextReader(TextOptions options, const DocumentLimits& limits = {});
+    // `limits`: what reading one document may take. With `skipBrokenMembers`, a member of an archive
+    // that cannot be read (broken, encrypted, a document that fails) is named in the result's skipped
+    // list and the other members are read on; a zip bomb, a failure of the file itself or of its
+    // reader still fails the whole file.
+    explicit FileTextReader(TextOptions options, const DocumentLimits& limits = {},
+                            bool skipBrokenMembers = false);
     ~FileTextReader();
     FileTextReader(const FileTextReader&) = delete;
     FileTextReader& operator=(const FileTextReader&) = delete;
@@ -86,6 +98,7 @@ public:
 private:
     TextOptions m_options;
     DocumentLimits m_limits;
+    bool m_skipBrokenMembers;
     std::unique_ptr<State> m_state;
 };
 

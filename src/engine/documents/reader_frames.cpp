@@ -20,12 +20,13 @@ std::uint64_t parseNumber(const char* bytes, int count) {
 
 } // namespace
 
-void appendRequestHeader(std::string& out, std::uint64_t documentSize) {
-    appendNumber(out, documentSize, 8);
+void appendRequestHeader(std::string& out, const RequestHeader& request) {
+    appendNumber(out, request.documentSize, 8);
+    out.push_back(static_cast<char>(request.flags));
 }
 
-std::uint64_t parseRequestHeader(const char* header) {
-    return parseNumber(header, 8);
+RequestHeader parseRequestHeader(const char* header) {
+    return RequestHeader{parseNumber(header, 8), static_cast<std::uint8_t>(header[8])};
 }
 
 void appendFrameHeader(std::string& out, FrameKind kind, std::size_t memberSize, std::size_t textSize) {
@@ -37,7 +38,7 @@ void appendFrameHeader(std::string& out, FrameKind kind, std::size_t memberSize,
 bool parseFrameHeader(const char* header, FrameHeader& frame) {
     const auto kind = static_cast<FrameKind>(header[0]);
     if (kind != FrameKind::Hello && kind != FrameKind::Piece && kind != FrameKind::Failed &&
-        kind != FrameKind::Done) {
+        kind != FrameKind::Skipped && kind != FrameKind::Done) {
         return false;
     }
     frame.kind = kind;

@@ -91,8 +91,9 @@ std::size_t scanWorkerCount();
 // The stage of file `index` (from 1), with the job's bytes so far.
 StageInfo fileStage(const ExtractionJob& job, ExtractionStage stage, std::size_t index,
                     std::uint64_t bytesDone);
-// Gives true when the job goes on after a source: it was read, or it could not be read and is skipped
-// (with ReadingOptions::skipUnreadable). Otherwise the job ends with the matching status.
+// Gives true when the job goes on after a source: it was read (the archive members it passed over are
+// named as skipped), or it could not be read and is skipped (with ReadingOptions::skipUnreadable).
+// Otherwise the job ends with the matching status.
 bool settleSource(ExtractionJob& job, const SourceScan& scan);
 // The steps one pass over `length` positions gives (0, every stride, the length; 0 and 1 when empty);
 // false when the observer cancelled.

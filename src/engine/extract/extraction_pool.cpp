@@ -115,7 +115,8 @@ public:
 
 private:
     void work() {
-        SourceReader reader(textOptions(m_job.request.reading), m_job.request.documentLimits);
+        SourceReader reader(textOptions(m_job.request.reading), m_job.request.documentLimits,
+                            SourceReader::kStreamPart, m_job.request.reading.skipUnreadable);
         SourceHooks hooks;
         hooks.onStep = [this](std::uint64_t) { return !m_stopScans.load(std::memory_order_relaxed); };
         const bool hashing = m_job.kept && m_job.request.deleteDoubles;
@@ -205,7 +206,7 @@ void startKeptList(ExtractionJob& job) {
 bool takeEntries(ExtractionJob& job, const AddressTable& found, const std::uint64_t* hashes,
                  std::uint32_t originBase) {
     if (found.size() > job.table.capacity() - job.entriesTaken()) {
-        return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}});
+        return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}, {}});
     }
     if (job.kept) {
         job.kept->take(found, hashes);
@@ -240,6 +241,7 @@ bool takeFile(ExtractionJob& job, const UnitWork& work, std::size_t index, std::
     if (!replaySteps(job.observer, work.scan.length)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
+    settleSource(job, work.scan); // the members it passed over
     const std::size_t firstOrigin = job.origins.size();
     if (!takeEntries(job, work, static_cast<std::uint32_t>(firstOrigin))) {
         return false;

@@ -142,6 +142,12 @@ StageInfo fileStage(const ExtractionJob& job, ExtractionStage stage, std::size_t
 bool settleSource(ExtractionJob& job, const SourceScan& scan) {
     switch (scan.status) {
     case SourceStatus::Read:
+        for (FileError skipped : scan.skippedMembers) {
+            if (!job.singleFile() && skipped.path.starts_with(job.prefix)) {
+                skipped.path.erase(0, job.prefix.size());
+            }
+            job.outcome.skipped.push_back(std::move(skipped));
+        }
         return true;
     case SourceStatus::Stopped:
         return job.stop(ExtractionStatus::Cancelled);
@@ -198,7 +204,8 @@ bool scanSources(ExtractionJob& job) {
     if (!job.singleFile() && workers > 1) {
         return scanFilesOnPool(job, workers);
     }
-    SourceReader reader(textOptions(job.request.reading), job.request.documentLimits);
+    SourceReader reader(textOptions(job.request.reading), job.request.documentLimits,
+                        SourceReader::kStreamPart, job.request.reading.skipUnreadable);
     std::uint64_t bytesDone = 0;
     for (std::size_t index = 1; index <= job.outcome.fileCount; ++index) {
         if (!scanInOrder(job, reader, index, bytesDone)) {

@@ -98,11 +98,12 @@ int openSource(const std::string& path, std::uint64_t& size, SourceScan& scan) {
     return -1;
 }
 
-SourceReader::SourceReader(TextOptions options, const DocumentLimits& limits, std::size_t streamPart)
+SourceReader::SourceReader(TextOptions options, const DocumentLimits& limits, std::size_t streamPart,
+                           bool skipBrokenMembers)
     : m_readsText(options.documents || options.decode), m_decodes(options.decode),
       m_streamPart(std::max<std::size_t>(streamPart, 1)) {
     if (m_readsText) {
-        m_text = std::make_unique<FileTextReader>(options, limits);
+        m_text = std::make_unique<FileTextReader>(options, limits, skipBrokenMembers);
     }
 }
 
@@ -432,6 +433,9 @@ SourceScan SourceReader::scanHeld(std::string_view bytes, const std::string& nam
     }
     SourceScan scan;
     scan.length = bytes.size();
+    for (const SkippedMember& skipped : read.skipped) {
+        scan.skippedMembers.push_back(FileError{name + "/" + skipped.member, skipped.reason});
+    }
     return scan;
 }
 

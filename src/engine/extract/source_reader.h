@@ -35,6 +35,8 @@ struct SourceScan {
     std::uint64_t length = 0;
     // Locked, OpenFailed, ReadFailed: the path ("file/member" inside an archive) and the reason.
     FileError error;
+    // Read, when broken members are skipped: the members passed over ("file/member") and the reasons.
+    std::vector<FileError> skippedMembers = {};
 };
 
 struct SourceHooks {
@@ -69,9 +71,9 @@ public:
     static constexpr std::size_t kLongestRun = std::size_t{4} << 20;
 
     // With every option off a file's text is its bytes as they stand. `limits`: what reading one
-    // document may take. `streamPart` is lowered only by tests.
+    // document may take. `streamPart` is lowered only by tests. `skipBrokenMembers`: see FileTextReader.
     explicit SourceReader(TextOptions options = {}, const DocumentLimits& limits = {},
-                          std::size_t streamPart = kStreamPart);
+                          std::size_t streamPart = kStreamPart, bool skipBrokenMembers = false);
     ~SourceReader();
     SourceReader(const SourceReader&) = delete;
     SourceReader& operator=(const SourceReader&) = delete;

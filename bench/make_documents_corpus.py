@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes a deterministic corpus of office documents and archives for the documents benchmark: docx,
 xlsx, odt, zip archives of mail and prose, tar.gz archives, and bare .gz files, all holding the text
-that make_corpus.py writes (addresses among mail headers and prose). Nothing is nested, so that
-`unzip -p` and `zcat` see the same text as the reader.
+that make_corpus.py writes (addresses among mail headers and prose); with --pdf, PDF files of prose
+too. Nothing is nested, so that `unzip -p` and `zcat` see the same text as the reader.
 
-usage: make_documents_corpus.py OUTPUT_FOLDER [--seed N] [--files N] [--megabytes N]
+usage: make_documents_corpus.py OUTPUT_FOLDER [--seed N] [--files N] [--megabytes N] [--pdf]
   --megabytes is the size of the text inside (uncompressed).
 """
 import argparse
@@ -15,6 +15,7 @@ import random
 import sys
 import tarfile
 import zipfile
+import zlib
 from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -98,6 +99,37 @@ def bare_gz(rng, size):
     return gzip.compress(mail(rng, size).encode(), 6, mtime=0)
 
 
+def pdf_text(text):
+    return text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)")
+
+
+def pdf(rng, size):
+    """Pages of Helvetica prose, 60 lines each, in FlateDecode content streams."""
+    lines = [line[:90] for p in paragraphs(rng, size) for line in (p[i:i + 90] for i in range(0, len(p), 90))]
+    objects = [None, None, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
+    kids = []
+    for first in range(0, len(lines), 60):
+        content = "BT /F1 9 Tf 11 TL 40 760 Td\n" + "".join(
+            "(%s) '\n" % pdf_text(line) for line in lines[first:first + 60]) + "ET"
+        packed = zlib.compress(content.encode("latin-1", "replace"), 6)
+        objects.append(b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(packed) + packed + b"\nendstream")
+        objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+                       b">> >> /Contents %d 0 R >>" % len(objects))
+        kids.append(len(objects))
+    objects[0] = b"<< /Type /Catalog /Pages 2 0 R >>"
+    objects[1] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (b" ".join(b"%d 0 R" % k for k in kids), len(kids))
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += b"".join(b"%010d 00000 n \n" % offset for offset in offsets)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    return bytes(out)
+
+
 KINDS = [("docx", docx), ("xlsx", xlsx), ("odt", odt), ("zip", zip_archive), ("tar.gz", tar_gz),
          ("txt.gz", bare_gz)]
 
@@ -108,12 +140,14 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--files", type=int, default=300)
     parser.add_argument("--megabytes", type=int, default=100)
+    parser.add_argument("--pdf", action="store_true", help="PDF files too, one kind among the others")
     args = parser.parse_args()
+    kinds = KINDS + [("pdf", pdf)] if args.pdf else KINDS
     rng = random.Random(args.seed)
     os.makedirs(args.output, exist_ok=True)
     per_file = args.megabytes * 1_000_000 // args.files
     for i in range(args.files):
-        extension, make = KINDS[i % len(KINDS)]
+        extension, make = kinds[i % len(kinds)]
         size = int(per_file * rng.uniform(0.5, 1.5))
         with open(os.path.join(args.output, "file%04d.%s" % (i, extension)), "wb") as out:
             out.write(make(rng, size))

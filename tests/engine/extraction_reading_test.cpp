@@ -111,10 +111,13 @@ TEST_F(ExtractionReadingTest, NeverReadsItsOwnTemporaryFilesNorPipes) {
     m_folder.write("a.txt", "a@example.com");
     m_folder.write(".orvane-Ab12cd", "stray@example.com");
     m_folder.folder("sub");
-    m_folder.write("sub/.orvane-x", "stray2@example.com");
+    m_folder.write("sub/.orvane-4711-x2Y4z6", "stray2@example.com");
+    // Only that exact pattern is ours: a user's file that merely begins alike is read.
+    m_folder.write(".orvane-notes.txt", "notes@example.com");
     m_folder.write(".other", "dot@example.com");
     ASSERT_EQ(::mkfifo(m_folder.file("pipe.txt").c_str(), 0600), 0);
-    EXPECT_EQ(listOf(directory(true)), "dot@example.com\r\na@example.com\r\n"); // "." sorts before "a"
+    EXPECT_EQ(listOf(directory(true)),
+              "notes@example.com\r\ndot@example.com\r\na@example.com\r\n"); // "." sorts before "a"
 
     // A pipe chosen as the single file is refused at once instead of waiting for a writer.
     const ExtractionOutcome pipe = extractAddresses(single(m_folder.file("pipe.txt")), m_observer);

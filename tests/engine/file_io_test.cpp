@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,23 +146,150 @@ TEST(FileWrite, NoTemporaryFileIsVisibleWhileWritingANewOrReplacedFile) {
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"list.txt", "new.txt"}));
 }
 
-TEST(FileWrite, TemporaryNamesAreHiddenAndMarked) {
+TEST(FileWrite, TemporaryNamesCarryTheProcessIdAndOnlyTheirPatternIsOurs) {
     const std::string name = temporaryNameIn("/some/folder");
-    ASSERT_EQ(name.size(), std::string("/some/folder/.orvane-XXXXXX").size());
-    EXPECT_TRUE(name.starts_with("/some/folder/.orvane-"));
-    EXPECT_EQ(name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 21),
+    const std::string start = "/some/folder/.orvane-" + std::to_string(::getpid()) + "-";
+    ASSERT_TRUE(name.starts_with(start)) << name;
+    EXPECT_EQ(name.size(), start.size() + 6);
+    EXPECT_EQ(name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                                     start.size()),
               std::string::npos);
+    EXPECT_TRUE(isTemporaryName(name.substr(std::string("/some/folder/").size())));
+
+    const std::pair<const char*, bool> cases[] = {
+        {".orvane-4711-aB3dE9", true},  {".orvane-aB3dE9", true}, // the older form, without the id
+        {".orvane-notes.txt", false},   {".orvane-4711-aB3dE", false},      {".orvane-0711-aB3dE9", false},
+        {".orvane-47x1-aB3dE9", false}, {".orvane-4711-aB3dE9.txt", false}, {".orvane-", false},
+        {"orvane-4711-aB3dE9", false},  {".orvane-4711_aB3dE9", false},
+    };
+    for (const auto& [candidate, ours] : cases) {
+        EXPECT_EQ(isTemporaryName(candidate), ours) << candidate;
+    }
 }
 
-// A process ended by SIGTERM or SIGINT while a temporary name exists removes it on the way out; a
-// handler of the program's own is still called and the file left to the code that made it.
+// A process killed outright (SIGKILL, a power cut) leaves its temporary file: the next save in that
+// folder removes it, and leaves those of running processes and the user's own files alone.
+TEST(FileWrite, TheNextSaveRemovesTheTemporariesOfDeadProcesses) {
+    test::TempFolder folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child); // its id now names no process
+    const std::string dead = folder.write(".orvane-" + std::to_string(child) + "-abcdef", "partial");
+    const std::string running = folder.write(".orvane-" + std::to_string(::getppid()) + "-abcdef", "partial");
+    const std::string older = folder.write(".orvane-abcdef", "partial");
+    const std::string notes = folder.write(".orvane-notes.txt", "mine");
+
+    ASSERT_FALSE(writeFileAtomically(folder.file("list.txt"), "a\r\n").has_value());
+    EXPECT_FALSE(test::fileExists(dead));
+    EXPECT_TRUE(test::fileExists(running));
+    EXPECT_TRUE(test::fileExists(older));
+    EXPECT_EQ(test::readFile(notes), "mine");
+}
+
+// A writer that loaded a file replaces it only while it is still that file: another writer's save
+// meanwhile (a new file under the name), a change in place or a removal leave it as the other made it.
+TEST(FileWrite, AFileChangedSinceItWasLoadedIsNotReplaced) {
+    struct Change {
+        const char* name;
+        void (*apply)(const std::string& path);
+    };
+    const Change changes[] = {
+        {"replaced", [](const std::string& path) { ASSERT_FALSE(writeFileAtomically(path, "theirs\r\n")); }},
+        {"grown in place", [](const std::string& path) { fs::resize_file(path, 100); }},
+        {"removed", [](const std::string& path) { fs::remove(path); }},
+    };
+    for (const Change& change : changes) {
+        for (const bool beforeOpen : {true, false}) {
+            SCOPED_TRACE(std::string(change.name) + (beforeOpen ? " before the write" : " during the write"));
+            test::TempFolder folder;
+            const std::string path = folder.write("list.txt", "ours\r\n");
+            WriteOptions options;
+            options.unchangedFrom = fileIdentityOf(path);
+            ASSERT_TRUE(options.unchangedFrom.has_value());
+            if (beforeOpen) {
+                change.apply(path);
+            }
+            AtomicFileWriter writer;
+            std::optional<FileError> error = writer.open(path, options);
+            if (!error) {
+                if (!beforeOpen) {
+                    change.apply(path);
+                }
+                error = writer.write("mine\r\n");
+            }
+            if (!error) {
+                error = writer.commit();
+            }
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->describe("Cannot rewrite"),
+                      "Cannot rewrite " + path + ": " + kChangedSinceLoadedReason);
+            EXPECT_NE(test::readFile(path), "mine\r\n");
+            EXPECT_LE(namesIn(folder.path()).size(), 1u); // no temporary left
+        }
+    }
+    // Unchanged: written, and the new file's identity is known for the next write.
+    test::TempFolder folder;
+    const std::string path = folder.write("list.txt", "ours\r\n");
+    WriteOptions options;
+    options.unchangedFrom = fileIdentityOf(path);
+    std::optional<FileIdentity> saved;
+    ASSERT_FALSE(writeFileAtomically(path, "mine\r\n", options, &saved).has_value());
+    EXPECT_EQ(saved, fileIdentityOf(path));
+}
+
+// Run as root, the test drops to an unprivileged user in a child: root may write in any folder.
+TEST(FileWrite, AFolderThatMayNotBeWrittenIsNamedAsTheReason) {
+    test::TempFolder folder;
+    const std::string locked = folder.folder("locked");
+    const std::string path = locked + "/list.txt";
+    ASSERT_FALSE(writeFileAtomically(path, "old\r\n").has_value());
+    ::chmod(folder.path().c_str(), 0755);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(locked.c_str(), 0555);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        const auto error = copyFileAtomically(path, locked + "/list.bak");
+        const std::string text = error ? error->describe("Cannot write the backup file") : "written";
+        [[maybe_unused]] const auto ignored = ::write(pipeFds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(locked.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, "Cannot write the backup file " + locked + "/list.bak: the folder " + locked +
+                        " cannot be written: Permission denied");
+}
+
+// A process ended by SIGTERM, SIGINT, SIGHUP or SIGQUIT while a temporary name exists removes it on the way
+// out; a handler of the program's own is still called and the file left to the code that made it.
 TEST(FileWrite, ATemporaryNameIsRemovedWhenTheProcessIsEnded) {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal);
         test::TempFolder folder;
         const std::string name = folder.write(".orvane-abcdef", "partial");
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            const struct rlimit noCore { 0, 0 };
+            ::setrlimit(RLIMIT_CORE, &noCore); // SIGQUIT would leave a core file
             const PendingTemporaryName pending(name);
             ::raise(signal);
             ::_exit(0);

@@ -2,6 +2,7 @@
 
 #include "engine/common/growing_buffer.h"
 #include "engine/common/temporary_names.h"
+#include "engine/platform/long_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -120,6 +121,17 @@ int linkUnnamed(int fd, const std::string& name) {
     return error;
 }
 
+// A folder in which no file may be created: the folder, not the file, is what the user must change.
+bool isFolderRefusal(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// File systems without permission bits (FAT, exFAT through FUSE) refuse to set them: the file then
+// has the folder's, which is all such a file system knows.
+bool isPermissionsUnsupported(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -148,7 +160,7 @@ InputFile::~InputFile() {
 std::optional<FileError> InputFile::open(const std::string& path) {
     m_path = path;
     // Non-blocking, so that a named pipe without a writer cannot hold the program at open().
-    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    m_fd = openLongPath(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {
         return errorFor(path, errno);
     }
@@ -166,6 +178,7 @@ std::optional<FileError> InputFile::open(const std::string& path) {
     }
     m_size = static_cast<std::uint64_t>(info.st_size);
     m_mode = static_cast<unsigned>(info.st_mode & 07777);
+    m_identity = fileIdentityOfOpen(m_fd).value_or(FileIdentity{});
     m_offset = 0;
     return std::nullopt;
 }
@@ -222,11 +235,14 @@ std::optional<FileError> readWholeFile(const std::string& path, std::string& buf
 }
 
 std::optional<FileError> readWholeFile(const std::string& path, std::string& buffer,
-                                       const ChunkVisitor& visit, bool& stopped) {
+                                       const ChunkVisitor& visit, bool& stopped, FileIdentity* loaded) {
     stopped = false;
     InputFile file;
     if (auto error = file.open(path)) {
         return error;
+    }
+    if (loaded != nullptr) {
+        *loaded = file.identity();
     }
     if (file.size() > buffer.max_size()) {
         return errorFor(path, EFBIG);
@@ -276,9 +292,22 @@ std::optional<FileError> AtomicFileWriter::fail(int error) {
     return errorFor(m_path, error);
 }
 
+std::optional<FileError> AtomicFileWriter::failWith(FileError error) {
+    abandon();
+    return error;
+}
+
+std::optional<FileError> AtomicFileWriter::checkUnchanged() {
+    if (m_options.unchangedFrom && fileIdentityOf(m_target) != m_options.unchangedFrom) {
+        return failWith(FileError{m_path, kChangedSinceLoadedReason});
+    }
+    return std::nullopt;
+}
+
 std::optional<FileError> AtomicFileWriter::open(const std::string& path, const WriteOptions& options) {
     abandon();
     m_written = 0;
+    m_committed.reset();
     m_path = path;
     m_options = options;
     if (auto error = followLinks(path, m_target)) {
@@ -288,10 +317,23 @@ std::optional<FileError> AtomicFileWriter::open(const std::string& path, const W
     if (auto error = checkExisting(path, m_target, old, m_replaces)) {
         return error;
     }
+    if (auto changed = checkUnchanged()) {
+        return changed;
+    }
     m_folder = folderOf(m_target);
+    if (options.syncToDisk) {
+        removeStaleTemporaries(m_folder);
+    }
+    const auto folderRefused = [&](int error) {
+        return failWith(
+            FileError{m_path, "the folder " + m_folder + " cannot be written: " + std::strerror(error)});
+    };
     m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     m_unnamed = m_fd >= 0;
     if (!m_unnamed) {
+        if (isFolderRefusal(errno)) {
+            return folderRefused(errno);
+        }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             return fail(errno);
         }
@@ -301,8 +343,9 @@ std::optional<FileError> AtomicFileWriter::open(const std::string& path, const W
             m_pending.emplace(m_temporary);
             m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST) {
+                const int error = errno;
                 m_temporary.clear();
-                return fail(errno);
+                return isFolderRefusal(error) ? folderRefused(error) : fail(error);
             }
         }
         if (m_fd < 0) {
@@ -315,11 +358,12 @@ std::optional<FileError> AtomicFileWriter::open(const std::string& path, const W
         if (::fchown(m_fd, old.st_uid, old.st_gid) != 0) {
             [[maybe_unused]] const int ignored = ::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
         }
-        if (!options.mode && ::fchmod(m_fd, old.st_mode & 07777) != 0) {
+        if (!options.mode && ::fchmod(m_fd, old.st_mode & 07777) != 0 && !isPermissionsUnsupported(errno)) {
             return fail(errno);
         }
     }
-    if (options.mode && ::fchmod(m_fd, static_cast<mode_t>(*options.mode & 07777)) != 0) {
+    if (options.mode && ::fchmod(m_fd, static_cast<mode_t>(*options.mode & 07777)) != 0 &&
+        !isPermissionsUnsupported(errno)) {
         return fail(errno);
     }
     return std::nullopt;
@@ -392,6 +436,10 @@ std::optional<FileError> AtomicFileWriter::commit() {
     if (m_options.syncToDisk && ::fsync(m_fd) != 0) {
         return fail(errno);
     }
+    m_committed = fileIdentityOfOpen(m_fd);
+    if (auto changed = checkUnchanged()) {
+        return changed;
+    }
     if (m_unnamed) {
         // A new file takes its name in one step; a file replaced needs a name to rename from.
         if (!m_replaces) {
@@ -409,7 +457,10 @@ std::optional<FileError> AtomicFileWriter::commit() {
                 return std::nullopt;
             }
             if (error != EEXIST) {
-                return fail(error);
+                return isFolderRefusal(error)
+                           ? failWith(FileError{m_path, "the folder " + m_folder +
+                                                            " cannot be written: " + std::strerror(error)})
+                           : fail(error);
             }
         }
         for (int attempt = 0; attempt < 100 && m_temporary.empty(); ++attempt) {
@@ -433,6 +484,11 @@ std::optional<FileError> AtomicFileWriter::commit() {
     if (::close(fd) != 0) {
         return fail(errno);
     }
+    // The last look before the rename: a writer that does not lock (another program) may have
+    // replaced the target since.
+    if (auto changed = checkUnchanged()) {
+        return changed;
+    }
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         return fail(errno);
     }
@@ -452,7 +508,8 @@ std::optional<FileError> writeFileAtomically(const std::string& path, std::strin
 }
 
 std::optional<FileError> writeFileAtomically(const std::string& path, std::string_view bytes,
-                                             const WriteOptions& options) {
+                                             const WriteOptions& options,
+                                             std::optional<FileIdentity>* committed) {
     AtomicFileWriter writer;
     if (auto error = writer.open(path, options)) {
         return error;
@@ -460,7 +517,11 @@ std::optional<FileError> writeFileAtomically(const std::string& path, std::strin
     if (auto error = writer.write(bytes)) {
         return error;
     }
-    return writer.commit();
+    auto error = writer.commit();
+    if (!error && committed != nullptr) {
+        *committed = writer.committed();
+    }
+    return error;
 }
 
 std::optional<FileError> copyFileAtomically(const std::string& source, const std::string& target) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/common/temporary_names.h"
+#include "engine/platform/file_identity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,8 @@ public:
     std::uint64_t size() const { return m_size; }
     // The permission bits when opened.
     unsigned mode() const { return m_mode; }
+    // Which file was opened, and its state then.
+    const FileIdentity& identity() const { return m_identity; }
     // Reads the next bytes, at most `capacity`; `got` is 0 at the end of the file.
     std::optional<FileError> read(char* destination, std::size_t capacity, std::size_t& got);
     // Back to the first byte; the size must be the same as when opened.
@@ -56,6 +59,7 @@ private:
     std::uint64_t m_size = 0;
     std::uint64_t m_offset = 0;
     unsigned m_mode = 0;
+    FileIdentity m_identity;
 };
 
 // Reads the whole file into `buffer` (replacing its contents, reusing its capacity): the buffer
@@ -64,9 +68,11 @@ std::optional<FileError> readWholeFile(const std::string& path, std::string& buf
 
 // The same, showing each chunk to `visit` as soon as it is read (bytes [begin, end) of the buffer,
 // which may change them in place). When `visit` returns false the read stops and `stopped` is set.
+// `loaded`, when given, receives the identity of the file read (as it was when opened).
 using ChunkVisitor = std::function<bool(std::size_t begin, std::size_t end)>;
 std::optional<FileError> readWholeFile(const std::string& path, std::string& buffer,
-                                       const ChunkVisitor& visit, bool& stopped);
+                                       const ChunkVisitor& visit, bool& stopped,
+                                       FileIdentity* loaded = nullptr);
 
 // How a file is written.
 struct WriteOptions {
@@ -76,17 +82,25 @@ struct WriteOptions {
     // Permission bits of the file written; none: those of the file replaced, or for a new file the
     // usual ones (umask).
     std::optional<unsigned> mode;
+    // The file this write replaces, as its writer loaded it: the target is replaced only while it is
+    // still that file in that state (looked at when the write opens and again just before the
+    // rename); otherwise nothing is written and the reason is kChangedSinceLoadedReason. A target
+    // that is gone counts as changed.
+    std::optional<FileIdentity> unchangedFrom;
 };
 
 // Writes a file so that it is either whole or not changed at all, and so that no temporary file is
 // left behind by a kill. The bytes go to an unnamed file in the target's folder (Linux O_TMPFILE),
 // which is given the target's name when the target is new, or a hidden temporary name that is then
-// renamed over the target; the name exists only for that moment and SIGINT or SIGTERM remove it. On
-// file systems without unnamed files the temporary name exists while the file is written. A target
-// that is a symbolic link is followed: its final target is replaced and the link stays. A replaced
-// file keeps its permission bits and, where the system allows, its owner; hard links to it are not
-// kept (the name gets a new file). A target that the user may not write is refused
-// (kReadOnlyReason): for root, who may write anything, a file with no write permission bit at all.
+// renamed over the target; the name exists only for that moment and SIGINT, SIGTERM, SIGHUP or
+// SIGQUIT remove it. On file systems without unnamed files the temporary name exists while the file
+// is written; it carries the writing process's id, so that the temporaries of a process that was
+// killed outright are removed by the next save in that folder. A target that is a symbolic link is
+// followed: its final target is replaced and the link stays. A replaced file keeps its permission
+// bits and, where the system allows, its owner (a file system without permissions, such as FAT,
+// keeps its own); hard links to it are not kept (the name gets a new file). A target that the user
+// may not write is refused (kReadOnlyReason): for root, who may write anything, a file with no write
+// permission bit at all. A folder that may not be written is named as the reason.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -104,9 +118,13 @@ public:
     std::optional<FileError> copyFrom(InputFile& input, std::uint64_t offset, std::uint64_t length);
     // Puts the file in place of the target.
     std::optional<FileError> commit();
+    // After a commit: the identity of the file now at the target.
+    const std::optional<FileIdentity>& committed() const { return m_committed; }
 
 private:
     std::optional<FileError> fail(int error);
+    std::optional<FileError> failWith(FileError error);
+    std::optional<FileError> checkUnchanged();
     void abandon();
 
     std::string m_path;   // as the caller named it (for messages)
@@ -115,6 +133,7 @@ private:
     std::string m_temporary; // the temporary name while it exists
     std::optional<PendingTemporaryName> m_pending;
     WriteOptions m_options;
+    std::optional<FileIdentity> m_committed;
     int m_fd = -1;
     std::uint64_t m_written = 0;
     bool m_unnamed = false;
@@ -125,7 +144,8 @@ private:
 std::optional<FileError> writeFileAtomically(const std::string& path, std::string_view bytes,
                                              bool syncToDisk = true);
 std::optional<FileError> writeFileAtomically(const std::string& path, std::string_view bytes,
-                                             const WriteOptions& options);
+                                             const WriteOptions& options,
+                                             std::optional<FileIdentity>* committed = nullptr);
 
 // Copies `source` byte for byte over `target` (see AtomicFileWriter); the copy gets the source's
 // permission bits. The error names the file it concerns (the source when it could not be read).

@@ -6,21 +6,26 @@
 namespace orvane {
 
 // Every temporary file the engine names lies beside the file it replaces and is named
-// kTemporaryPrefix + six letters or digits (".orvane-" then [A-Za-z0-9]{6}). Extraction never reads
-// such a file as a source.
+// kTemporaryPrefix, the writing process's id, "-" and six letters or digits (".orvane-4711-aB3dE9").
+// Extraction never reads such a file as a source.
 inline constexpr const char* kTemporaryPrefix = ".orvane-";
 
-// True for a name that begins like one (a file name, without its folder): extraction leaves out
-// every such file, also one a killed run of another version left behind.
-inline bool isTemporaryName(std::string_view name) {
-    return name.starts_with(kTemporaryPrefix);
-}
+// True for a name (a file name, without its folder) of exactly that form, or of the form without
+// the process id (".orvane-aB3dE9") that older versions wrote: extraction leaves out every such
+// file, also one a killed run left behind. Any other name is the user's, such as ".orvane-notes.txt".
+bool isTemporaryName(std::string_view name);
 
-// A fresh temporary name in `folder` ("folder/.orvane-XXXXXX"); it may exist already (try again).
+// A fresh temporary name in `folder` ("folder/.orvane-<pid>-XXXXXX"); it may exist already (try
+// again).
 std::string temporaryNameIn(const std::string& folder);
 
+// Removes the temporary files in `folder` whose writing process no longer runs (left by a process
+// that was killed outright, which no handler sees). Best effort: what cannot be removed stays.
+void removeStaleTemporaries(const std::string& folder);
+
 // Keeps the name of a temporary file that exists on disk for a moment (between its creation and the
-// rename over its target) so that SIGINT or SIGTERM, when they end the process, remove it first.
+// rename over its target) so that SIGINT, SIGTERM, SIGHUP or SIGQUIT, when they end the process,
+// remove it first.
 // A handler the program installed itself is called as before, and the file is left to the code that
 // made it, since the process goes on. At most a few names are pending at a time (one per thread
 // saving); past that a name is simply not watched.

@@ -35,6 +35,13 @@ public:
         return true;
     }
     void splitFileStarted(std::size_t fileNumber, const std::string&) override { m_fileNumber = fileNumber; }
+    // A script's second command on one list waits for the first to finish with it.
+    bool waitForActionList(const std::string&) override {
+        if (m_line.due()) {
+            m_line.draw("Waiting for another Orvane program to finish with the action list...");
+        }
+        return true;
+    }
 
 private:
     void drawIfDue(std::uint64_t value) {

@@ -1,14 +1,19 @@
 #include "engine/lists/list_operations.h"
+#include "engine/platform/file_lock.h"
 #include "support/recording_observer.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace orvane {
@@ -649,6 +654,102 @@ TEST(ListOperations, HashingGivesThePairwiseLoopsResults) {
                 EXPECT_EQ(result.reloaded.separator(), saved.separator());
             }
         }
+    }
+}
+
+// Two operations on one list at once (two orvane-cli runs, a window and a script): the second waits
+// for the first to save, then works on what the first saved, so that neither change is lost. The
+// first pauses after loading until the second has either reached the same point (it loaded the
+// list too: without the lock, the first's save would then be lost) or is waiting for the lock.
+TEST(ListOperations, TwoMergesOnOneListTakeTurnsAndKeepBothChanges) {
+    test::TempFolder folder;
+    const std::string action = folder.write("act - Extracted.txt", "a@x.com\r\n");
+    const std::string first = folder.write("first.txt", "b@x.com\r\n");
+    const std::string second = folder.write("second.txt", "c@x.com\r\n");
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool firstLoaded = false;
+    bool secondArrived = false;
+    const auto mark = [&](bool& flag) {
+        const std::lock_guard guard(lock);
+        flag = true;
+        changed.notify_all();
+    };
+    const auto awaitFlag = [&](const bool& flag) {
+        std::unique_lock guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(10), [&] { return flag; });
+    };
+    struct Observer : ListOperationObserver {
+        std::function<void(ListOperationStage)> onStage;
+        std::function<bool()> onWait;
+        void stageStarted(ListOperationStage stage, std::uint64_t) override { onStage(stage); }
+        bool waitForActionList(const std::string&) override { return onWait(); }
+    };
+    Observer firstObserver;
+    firstObserver.onStage = [&](ListOperationStage stage) {
+        if (stage == Stage::LoadingReferenceList) {
+            mark(firstLoaded);
+            awaitFlag(secondArrived);
+        }
+    };
+    firstObserver.onWait = [] { return true; };
+    Observer secondObserver;
+    secondObserver.onStage = [&](ListOperationStage stage) {
+        if (stage == Stage::LoadingReferenceList) {
+            mark(secondArrived);
+        }
+    };
+    secondObserver.onWait = [&] {
+        mark(secondArrived);
+        return true;
+    };
+
+    const ListOperationOptions options = optionsWith(S::OnePerLine);
+    ListOperationResult firstResult;
+    std::thread firstRun([&] { firstResult = mergeLists(action, first, options, firstObserver); });
+    awaitFlag(firstLoaded);
+    const ListOperationResult secondResult = mergeLists(action, second, options, secondObserver);
+    firstRun.join();
+    EXPECT_EQ(firstResult.outcome, Outcome::Done) << firstResult.message;
+    EXPECT_EQ(secondResult.outcome, Outcome::Done) << secondResult.message;
+    EXPECT_EQ(test::readFile(action), "a@x.com\r\nb@x.com\r\nc@x.com\r\n");
+
+    // An observer that does not wait (a window) is refused at once, and nothing changes.
+    ListFileLock held;
+    ASSERT_FALSE(held.tryAcquire(action).has_value());
+    test::RecordingObserver window;
+    const ListOperationResult refused = mergeLists(action, first, options, window);
+    EXPECT_EQ(refused.outcome, Outcome::Failed);
+    EXPECT_EQ(refused.message, "Cannot change the action list file " + action + ": " + kListBusyReason);
+    EXPECT_TRUE(window.stages.empty());
+    EXPECT_EQ(test::readFile(action), "a@x.com\r\nb@x.com\r\nc@x.com\r\n");
+}
+
+// A program that does not take the lock (an editor, an older version) changes the list while an
+// operation works on it: the operation saves nothing, no backup either, and says to load it again.
+TEST(ListOperations, AListChangedByAnotherProgramMeanwhileIsNotSaved) {
+    for (const ListOperation operation :
+         {ListOperation::Purge, ListOperation::Merge, ListOperation::Reformat}) {
+        SCOPED_TRACE(static_cast<int>(operation));
+        Lists lists("b@x.com\r\na@x.com\r\n", "a@x.com\r\n");
+        test::RecordingObserver observer;
+        observer.onStage = [&](ListOperationStage stage) {
+            if (stage == Stage::PurgingDoubles) {
+                ASSERT_FALSE(writeFileAtomically(lists.action, "theirs@x.com\r\n").has_value());
+            }
+        };
+        const ListOperationOptions options = optionsWith(S::Comma, true, true);
+        const ListOperationResult result =
+            operation == ListOperation::Purge
+                ? purgeReferenced(lists.action, lists.reference, options, observer)
+            : operation == ListOperation::Merge ? mergeLists(lists.action, lists.reference, options, observer)
+                                                : reformatActionList(lists.action, options, observer);
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.message,
+                  "Cannot save the action list file " + lists.action + ": " + kChangedSinceLoadedReason);
+        EXPECT_EQ(test::readFile(lists.action), "theirs@x.com\r\n");
+        EXPECT_FALSE(std::filesystem::exists(lists.backup()));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "list_manager_fixture.h"
 
+#include "engine/lists/list_operations.h"
 #include "gui/viewer/list_viewer_window.h"
 
 #include <QComboBox>
@@ -389,6 +390,39 @@ TEST_F(OperationsTest, MergeAppendsTheReferenceListAndRemovesLaterDoublesWhenAsk
         EXPECT_EQ(progressShown, c.deleteDoubles);
         expectAtRest();
     }
+}
+
+// The action list shown is the file as the window loaded it, or as its own operation saved it:
+// "Delete item(s)" rewrites it only while it is still so. Changed behind the window's back (a merge
+// by orvane-cli), nothing is written and the user is asked to load it again.
+TEST_F(OperationsTest, DeleteItemsLeavesAnActionListChangedSinceItWasLoaded) {
+    const std::string action = list("action", "b\r\na\r\n");
+    loadAction(action);
+    loadReference(list("reference", "c\r\n"));
+    choose("mergeOption");
+    apply();
+    ASSERT_EQ(readFile(action), "b\r\na\r\nc\r\n");
+    // After its own merge the window holds the saved file: the deletion goes through.
+    select({0});
+    script().clear();
+    script().answerYes();
+    click("deleteItemsButton");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(readFile(action), "b\r\nc\r\n");
+
+    const std::string other = folder.write("other.txt", "d\r\n");
+    ListOperationObserver quiet;
+    ASSERT_EQ(mergeLists(action, other, ListOperationOptions{}, quiet).outcome, ListOperationOutcome::Done);
+    const std::vector<QString> before = shown("actionList");
+    select({0});
+    script().clear();
+    script().answerYes();
+    click("deleteItemsButton");
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Cannot rewrite ") + q(action) +
+                                               QStringLiteral(": the file changed since it was opened; load "
+                                                              "it again and repeat the change")});
+    EXPECT_EQ(readFile(action), "b\r\nc\r\nd\r\n");
+    EXPECT_EQ(shown("actionList"), before);
 }
 
 TEST_F(OperationsTest, ReformatRewritesInTheChosenSeparator) {

@@ -1,3 +1,4 @@
+#include "engine/common/file_io.h"
 #include "gui/app/window_routes.h"
 #include "gui/common/escape_watcher.h"
 #include "gui/common/label_button.h"
@@ -539,6 +540,44 @@ TEST_F(ListViewerTest, FileFailuresNameThePathAndLeaveTheViewerAsItWas) {
         EXPECT_EQ(shown(viewer), before);
     }
     EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
+}
+
+// Another program (orvane-cli merge, an editor) changed the file after the viewer loaded it: "Delete
+// item(s)" writes nothing over the other program's change and asks to load the file again; loaded
+// again, it works on the new entries.
+TEST_F(ListViewerTest, DeleteItemsLeavesAFileChangedSinceItWasLoaded) {
+    const std::string path = folder.write("a - Extracted.txt", "b\r\na\r\nc\r\n");
+    ListViewerWindow* viewer = viewerShowing(path);
+    const std::vector<QString> before = shown(viewer);
+    ASSERT_FALSE(writeFileAtomically(path, "b\r\na\r\nc\r\nd\r\ne\r\n").has_value());
+
+    select(viewer, {0});
+    workspace.script().clear();
+    workspace.script().answerYes();
+    click(viewer, "deleteItemsButton");
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Cannot rewrite ") + q(path) +
+                                               QStringLiteral(": the file changed since it was opened; load "
+                                                              "it again and repeat the change")});
+    EXPECT_EQ(readFile(path), "b\r\na\r\nc\r\nd\r\ne\r\n");
+    EXPECT_EQ(shown(viewer), before);
+
+    // Loaded again (a viewer shows a file once: this one closes first), the file is the new one.
+    viewer->done();
+    QApplication::processEvents();
+    workspace.script().clear();
+    ListViewerWindow* again = viewerShowing(path);
+    select(again, {0});
+    workspace.script().answerYes();
+    click(again, "deleteItemsButton");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(readFile(path), "b\r\nc\r\nd\r\ne\r\n");
+
+    // Its own save is what it holds now: a second deletion goes through.
+    select(again, {0});
+    workspace.script().answerYes();
+    click(again, "deleteItemsButton");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(readFile(path), "c\r\nd\r\ne\r\n");
 }
 
 TEST_F(ListViewerTest, RefusesListsPastTheLoaderCapacity) {

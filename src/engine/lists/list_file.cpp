@@ -2,6 +2,7 @@
 
 #include "engine/common/growing_buffer.h"
 #include "engine/common/number_text.h"
+#include "engine/platform/file_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -235,12 +236,15 @@ LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const St
     };
     try {
         std::string bytes;
-        if (auto error = readWholeFile(path, bytes)) {
+        bool stopped = false;
+        FileIdentity identity;
+        if (auto error = readWholeFile(path, bytes, ChunkVisitor{}, stopped, &identity)) {
             return cannotRead(std::move(*error));
         }
         switch (parseListInto(outcome.list, std::move(bytes), capacity, hook, longestEntry)) {
         case ParseStatus::Done:
             outcome.status = LoadStatus::Loaded;
+            outcome.list.setFileIdentity(identity);
             return outcome;
         case ParseStatus::TooManyEntries:
             outcome.status = LoadStatus::TooManyEntries;
@@ -291,6 +295,22 @@ std::optional<FileError> writeListFile(const std::string& path, std::string_view
 std::optional<FileError> writeListFile(const std::string& path, const std::vector<std::string_view>& entries,
                                        ListSeparator separator) {
     return writeListFile(path, formatList(entries, separator));
+}
+
+std::optional<FileError> rewriteHeldListFile(const std::string& path, std::string_view formattedBytes,
+                                             FileIdentity& held) {
+    ListFileLock lock;
+    if (auto error = lock.tryAcquire(path)) {
+        return error;
+    }
+    WriteOptions options;
+    options.unchangedFrom = held;
+    std::optional<FileIdentity> saved;
+    if (auto error = writeFileAtomically(path, formattedBytes, options, &saved)) {
+        return error;
+    }
+    held = saved.value_or(FileIdentity{});
+    return std::nullopt;
 }
 
 std::string countLabel(std::size_t count) {

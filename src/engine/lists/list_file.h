@@ -80,11 +80,17 @@ public:
     // The longest entry a list holds (its length is kept in 32 bits).
     static constexpr std::uint64_t kLongestEntry = UINT32_MAX;
 
+    // The file the list was loaded from or last saved to, as it was then; a window that holds the
+    // list rewrites that file only while it is still so (rewriteHeldListFile).
+    const FileIdentity& fileIdentity() const { return m_file; }
+    void setFileIdentity(const FileIdentity& identity) { m_file = identity; }
+
 private:
     friend class ListParser;
     std::string m_bytes;
     std::vector<Span> m_entries;
     ListSeparator m_separator = ListSeparator::OnePerLine;
+    FileIdentity m_file;
 };
 
 // Splits list bytes into entries: CR LF, lone CR and lone LF all end a line, a final line end makes
@@ -107,7 +113,7 @@ enum class LoadStatus { Loaded, CannotRead, TooManyEntries, Cancelled };
 
 struct LoadOutcome {
     LoadStatus status = LoadStatus::Loaded;
-    ListContents list;              // valid when Loaded
+    ListContents list;              // valid when Loaded, with its file's identity
     std::optional<FileError> error; // when CannotRead
 };
 
@@ -140,6 +146,13 @@ std::string formatList(const std::vector<std::string_view>& entries, ListSeparat
 std::optional<FileError> writeListFile(const std::string& path, std::string_view formattedBytes);
 std::optional<FileError> writeListFile(const std::string& path, const std::vector<std::string_view>& entries,
                                        ListSeparator separator);
+
+// Writes the formatted bytes over a list file that a window holds, loaded (or last saved) as `held`,
+// only while the file is still that one: the write takes the list's lock (refused with
+// kListBusyReason while another Orvane writer has it) and is refused with kChangedSinceLoadedReason
+// when the file was changed, replaced or removed meanwhile. `held` becomes the saved file's identity.
+std::optional<FileError> rewriteHeldListFile(const std::string& path, std::string_view formattedBytes,
+                                             FileIdentity& held);
 
 // "<n> entries in database:" (no singular form).
 std::string countLabel(std::size_t count);

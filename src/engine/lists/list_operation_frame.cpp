@@ -117,9 +117,13 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
         }
         return true;
     };
-    if (const auto error = readWholeFile(path, bytes, visit, stoppedReading)) {
+    FileIdentity identity;
+    if (const auto error = readWholeFile(path, bytes, visit, stoppedReading, &identity)) {
         m_stopped = failed(*error, "Cannot read the " + std::string(what) + " file");
         return std::nullopt;
+    }
+    if (path == m_actionPath) {
+        m_actionLoaded = identity;
     }
     const auto tooMany = [&] {
         m_stopped = failed(FileError{path, std::string(capacityReason)},
@@ -212,10 +216,16 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
         }
     }
 
-    // A list the user may not write is refused before its backup is made: nothing changes.
+    // A list the user may not write, or one that another program changed since it was loaded, is
+    // refused before its backup is made: nothing changes.
     if (auto error = checkWritable(m_actionPath)) {
         return failed(*error, "Cannot save the action list file");
     }
+    if (m_actionLoaded && fileIdentityOf(m_actionPath) != m_actionLoaded) {
+        return failed(FileError{m_actionPath, kChangedSinceLoadedReason}, "Cannot save the action list file");
+    }
+    WriteOptions writeOptions;
+    writeOptions.unchangedFrom = m_actionLoaded;
 
     ListOperationResult result;
     m_observer.stageStarted(ListOperationStage::BackingUp, 0);
@@ -237,7 +247,7 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
     m_observer.stageStarted(ListOperationStage::Saving, 0);
     if (inPlace) {
         AtomicFileWriter writer;
-        std::optional<FileError> error = writer.open(m_actionPath);
+        std::optional<FileError> error = writer.open(m_actionPath, writeOptions);
         if (!error) {
             table.writeFormatted(m_options.separator, kReadChunk, [&](std::string_view piece) {
                 error = writer.write(piece);
@@ -251,8 +261,13 @@ ListOperationResult ListOperationFrame::saveAndReload(EntryTable table) {
             return failed(*error, "Cannot save the action list file");
         }
         saved = table.takeKept(m_options.separator);
-    } else if (const auto error = writeListFile(m_actionPath, saved.bytes())) {
-        return failed(*error, "Cannot save the action list file");
+        saved.setFileIdentity(writer.committed().value_or(FileIdentity{}));
+    } else {
+        std::optional<FileIdentity> committed;
+        if (const auto error = writeFileAtomically(m_actionPath, saved.bytes(), writeOptions, &committed)) {
+            return failed(*error, "Cannot save the action list file");
+        }
+        saved.setFileIdentity(committed.value_or(FileIdentity{}));
     }
 
     m_observer.stageStarted(ListOperationStage::LoadingNewActionList, 0);
@@ -266,6 +281,19 @@ std::optional<ListOperationResult> ListOperationFrame::refuseReadOnlyAction() {
     const auto error = checkWritable(m_actionPath);
     if (error && error->reason == kReadOnlyReason) {
         return failed(*error, "Cannot save the action list file");
+    }
+    return std::nullopt;
+}
+
+std::optional<ListOperationResult> ListOperationFrame::lockActionList() {
+    bool gaveUp = false;
+    const auto error = m_lock.acquire(
+        m_actionPath, [&] { return m_observer.waitForActionList(m_actionPath); }, gaveUp);
+    if (error) {
+        return failed(*error, "Cannot lock the action list file");
+    }
+    if (gaveUp) {
+        return failed(FileError{m_actionPath, kListBusyReason}, "Cannot change the action list file");
     }
     return std::nullopt;
 }

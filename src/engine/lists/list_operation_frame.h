@@ -3,6 +3,7 @@
 #include "engine/common/number_text.h"
 #include "engine/lists/entry_table.h"
 #include "engine/lists/list_operations.h"
+#include "engine/platform/file_lock.h"
 
 #include <cstdint>
 #include <new>
@@ -57,6 +58,9 @@ public:
 
     // A failure when the action list exists and the user may not write it: refused before any work.
     std::optional<ListOperationResult> refuseReadOnlyAction();
+    // Takes the action list's lock for the rest of the operation, waiting while the observer agrees;
+    // a failure when it cannot be had.
+    std::optional<ListOperationResult> lockActionList();
 
     // The ways out.
     ListOperationResult refused(std::string_view message);
@@ -70,6 +74,9 @@ private:
     const ListOperationOptions& m_options;
     ListOperationObserver& m_observer;
     ListOperationResult m_stopped;
+    ListFileLock m_lock;
+    // The action list as load() read it: it is saved only while it is still that file.
+    std::optional<FileIdentity> m_actionLoaded;
 };
 
 // Runs a whole operation; running out of memory ends it with a failure that names the action list,

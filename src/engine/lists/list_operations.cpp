@@ -16,6 +16,10 @@ bool ListOperationObserver::confirmOverwrite(std::string_view) {
     return false;
 }
 
+bool ListOperationObserver::waitForActionList(const std::string&) {
+    return false;
+}
+
 std::optional<std::string_view> checkReferenceChoice(std::string_view actionPath,
                                                      std::string_view referencePath, bool backup) {
     if (referencePath.empty()) {

@@ -39,6 +39,11 @@ public:
     // Split: an older split of the action list lies in its folder. `question` is
     // listtext::kOverwriteSplit. True deletes the old split and goes on; false stops, nothing deleted.
     virtual bool confirmOverwrite(std::string_view question);
+
+    // Purge, merge, reformat: another Orvane program is changing the action list (it holds the
+    // list's lock). Asked about every 50 ms while it does: true waits on, false gives up (Failed,
+    // nothing done). The default gives up at once.
+    virtual bool waitForActionList(const std::string& path);
 };
 
 // The options of the window that the operations read.
@@ -63,7 +68,7 @@ struct ListOperationResult {
     // Failed: the path concerned and the system's reason.
     std::optional<FileError> error;
     // Purge, merge and reformat when Done: the action list as loaded back from the saved file (its
-    // entries in file order, their count and its separator).
+    // entries in file order, their count, its separator and the saved file's identity).
     ListContents reloaded;
     // Where the backup was written; empty when none was made.
     std::string backupPath;
@@ -83,6 +88,11 @@ struct MaximumPerList {
     std::optional<std::string_view> refusal;
 };
 MaximumPerList parseMaximumPerList(std::string_view text);
+
+// Purge, merge and reformat hold the action list's lock (ListFileLock) from before it is loaded until
+// it is saved, so that two of them on one list take turns, and save only while the file is still the
+// one they loaded: a list changed meanwhile by another program fails with kChangedSinceLoadedReason
+// and nothing written (no backup either).
 
 // Removes from the action list every entry found in the reference list; both are compared in lower
 // case. Saves the action list (backup first when asked) and loads it back.

@@ -13,6 +13,9 @@ ListOperationResult mergeListsWithin(const std::string& actionPath, const std::s
     if (auto readOnly = frame.refuseReadOnlyAction()) {
         return std::move(*readOnly);
     }
+    if (auto busy = frame.lockActionList()) {
+        return std::move(*busy);
+    }
     auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");
     if (!action) {
         return frame.stopped();

@@ -101,6 +101,9 @@ ListOperationResult purgeReferencedWithin(const std::string& actionPath, const s
     if (auto readOnly = frame.refuseReadOnlyAction()) {
         return std::move(*readOnly);
     }
+    if (auto busy = frame.lockActionList()) {
+        return std::move(*busy);
+    }
 
     auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");
     if (!action) {

@@ -11,6 +11,9 @@ ListOperationResult reformatActionListWithin(const std::string& actionPath,
     if (auto readOnly = frame.refuseReadOnlyAction()) {
         return std::move(*readOnly);
     }
+    if (auto busy = frame.lockActionList()) {
+        return std::move(*busy);
+    }
     auto action = frame.loadTable(ListOperationStage::LoadingActionList, actionPath, "action list");
     if (!action) {
         return frame.stopped();

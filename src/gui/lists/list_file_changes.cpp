@@ -39,13 +39,13 @@ std::vector<char> selectedRows(const QListView& view, std::size_t rows, std::siz
     return marks;
 }
 
-bool rewriteListFile(Prompter& prompter, const QString& path, const std::string& bytes) {
+bool rewriteListFile(Prompter& prompter, const QString& path, const std::string& bytes, FileIdentity& held) {
     const std::string fileSystemPath = toFileSystemPath(path);
     if (!isRegularFile(fileSystemPath)) {
         prompter.message(noSuchFile(QStringLiteral("Cannot rewrite"), path), MessageIcon::Warning);
         return false;
     }
-    if (const std::optional<FileError> error = writeListFile(fileSystemPath, bytes)) {
+    if (const std::optional<FileError> error = rewriteHeldListFile(fileSystemPath, bytes, held)) {
         prompter.message(fromFileSystemPath(error->describe("Cannot rewrite")), MessageIcon::Warning);
         return false;
     }

@@ -89,7 +89,8 @@ void ListManagerWindow::deleteItems() {
     }
 
     // The file is rewritten before the list changes, so a failed write leaves both as they were.
-    if (!rewriteListFile(prompter, path, model.formatRemaining(marks, m_actionSide->separator()))) {
+    if (!rewriteListFile(prompter, path, model.formatRemaining(marks, m_actionSide->separator()),
+                         m_actionSide->fileIdentity())) {
         return;
     }
     model.removeMarked(marks);

@@ -20,6 +20,7 @@ QString ListSide::noneSelected() {
 
 void ListSide::show(const QString& path, ListContents list, std::vector<std::uint32_t> order) {
     const ListSeparator separator = list.separator();
+    m_fileIdentity = list.fileIdentity();
     m_path = path;
     m_pathCaption->setText(path);
     m_model->setList(std::move(list), std::move(order));

@@ -30,6 +30,8 @@ public:
     // The loaded file's full path, and how its entries are separated; only while a file is loaded.
     const QString& path() const { return *m_path; }
     ListSeparator separator() const { return m_separator; }
+    // The loaded file as it was loaded or last saved (see rewriteListFile).
+    FileIdentity& fileIdentity() { return m_fileIdentity; }
 
     // Holds and shows a loaded list: the path, the entries in `order` (sortedEntryOrder), the count
     // and the separator found in the file.
@@ -49,6 +51,7 @@ private:
 
     std::optional<QString> m_path;
     ListSeparator m_separator = ListSeparator::OnePerLine;
+    FileIdentity m_fileIdentity;
     QLabel* m_pathCaption;
     QListView* m_list;
     SortedListModel* m_model;

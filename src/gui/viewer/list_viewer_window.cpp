@@ -218,6 +218,7 @@ void ListViewerWindow::showSeparator(ListSeparator separator) {
 
 void ListViewerWindow::showList(const QString& path, ListContents list) {
     setHeldPath(path);
+    m_fileIdentity = list.fileIdentity();
     m_model->setList(std::move(list));
     m_countLabel->setText(QString::fromStdString(countLabel(m_model->entryCount())));
 }
@@ -299,7 +300,7 @@ void ListViewerWindow::deleteItems() {
     }
 
     // The file is rewritten before the list changes, so a failed write leaves both as they were.
-    if (!rewriteListFile(prompter, path, m_model->formatRemaining(marks, m_separator))) {
+    if (!rewriteListFile(prompter, path, m_model->formatRemaining(marks, m_separator), m_fileIdentity)) {
         return;
     }
     m_model->removeMarked(marks);

@@ -92,6 +92,8 @@ private:
     // The list shown: its file (empty while none) and separator; the model holds its entries.
     QString m_path;
     ListSeparator m_separator = ListSeparator::OnePerLine;
+    // The file as loaded or last saved: it is rewritten only while it is still so.
+    FileIdentity m_fileIdentity;
     SortedListModel* m_model;
     QGroupBox* m_fileFrame;
     QLabel* m_shownPath;

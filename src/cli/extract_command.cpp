@@ -5,6 +5,7 @@
 #include "cli/sources_csv.h"
 
 #include "engine/common/file_io.h"
+#include "engine/common/path_text.h"
 #include "engine/extract/extraction.h"
 #include "engine/extract/extraction_messages.h"
 
@@ -240,8 +241,11 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     const ExtractionOutcome outcome = extractAddresses(request, observer);
     line.clear();
 
+    // One line each, however deep the file lies: a long path is shortened in the middle.
     for (const FileError& skipped : outcome.skipped) {
-        errorLine(err, arguments) << skipped.describe("skipped") << "\n";
+        errorLine(err, arguments) << FileError{shortenedInMiddle(skipped.path), skipped.reason}.describe(
+                                         "skipped")
+                                  << "\n";
     }
     // With the list on standard output, the report goes to stderr.
     std::ostream& report = toStandardOutput ? err : out;

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orvane::cli {
 namespace {
@@ -14,6 +20,80 @@ using orvane::test::readFile;
 using test::Result;
 using test::runShell;
 using test::shellQuoted;
+
+// A fresh folder holding a chain of `depth` folders named "d", made and removed by descriptor: its
+// paths are longer than the system takes in one call, and so than std::filesystem can handle. In
+// memory (/dev/shm) where there is one: thousands of folders on a disk take seconds to remove.
+class DeepTree {
+public:
+    explicit DeepTree(int depth) : m_depth(depth) {
+        std::string pattern = std::filesystem::is_directory("/dev/shm")
+                                  ? std::string("/dev/shm/orvane-deep-XXXXXX")
+                                  : (std::filesystem::temp_directory_path() / "orvane-deep-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            m_root = pattern;
+            ::chmod(m_root.c_str(), 0755);
+        }
+        int fd = ::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < depth && fd >= 0; ++level) {
+            ::mkdirat(fd, "d", 0755);
+            const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        m_bottom = fd;
+    }
+    ~DeepTree() {
+        ::close(m_bottom);
+        removeBelow(::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), m_depth);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    const std::string& path() const { return m_root; }
+    DeepTree(const DeepTree&) = delete;
+    DeepTree& operator=(const DeepTree&) = delete;
+
+    // Writes a file, or makes a folder with `mode`, in the deepest folder.
+    void write(const char* name, std::string_view bytes) const {
+        const int fd = ::openat(m_bottom, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    }
+    void folder(const char* name, mode_t mode) const { ::mkdirat(m_bottom, name, mode); }
+
+private:
+    // Empties the chain below the open folder `fd` (closed here), deepest first, without recursion.
+    static void removeBelow(int fd, int depth) {
+        std::vector<int> chain{fd};
+        for (int level = 0; level < depth && chain.back() >= 0; ++level) {
+            chain.push_back(::openat(chain.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+        while (chain.size() > 1) {
+            const int bottom = chain.back();
+            chain.pop_back();
+            if (bottom >= 0) {
+                if (DIR* dir = ::fdopendir(bottom)) {
+                    std::vector<std::string> names;
+                    while (const dirent* entry = ::readdir(dir)) {
+                        names.emplace_back(entry->d_name);
+                    }
+                    for (const std::string& name : names) {
+                        if (name != "." && name != ".." && ::unlinkat(::dirfd(dir), name.c_str(), 0) != 0) {
+                            ::unlinkat(::dirfd(dir), name.c_str(), AT_REMOVEDIR);
+                        }
+                    }
+                    ::closedir(dir);
+                }
+            }
+            ::unlinkat(chain.back(), "d", AT_REMOVEDIR);
+        }
+        ::close(chain.back());
+    }
+
+    std::string m_root;
+    int m_depth;
+    int m_bottom = -1;
+};
 
 class ExtractReadingTest : public ::testing::Test {
 protected:
@@ -128,6 +208,50 @@ TEST_F(ExtractReadingTest, SkippedFilesAreNamedOneALineAndTheListIsWritten) {
         << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
     EXPECT_EQ(readFile(m_folder.file("Directory  - Extracted.txt")), "ann@example.com\r\n");
+}
+
+// Folders are walked by descriptor: depth sets no limit (paths of 10,000 characters here), and a
+// folder that cannot be listed down there is one short line. Run as root, the job runs as an
+// unprivileged user in a child process, for whom a folder without permissions cannot be listed.
+TEST_F(ExtractReadingTest, ATreeFiveThousandFoldersDeepIsReadToTheBottom) {
+    ::chmod(m_program.path().c_str(), 0755);
+    const DeepTree tree(5000);
+    tree.write("deep.txt", "deep@example.com");
+    std::ofstream(tree.path() + "/top.txt") << "top@example.com";
+    tree.folder("locked", 0);
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        const Result result = run({"extract", "-r", "--skip-unreadable", "-o", "-", tree.path()});
+        const std::string text = std::to_string(result.code) + "\n" + result.out + result.err;
+        [[maybe_unused]] const auto ignored = ::write(pipeFds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string lines = "0\ntop@example.com\r\ndeep@example.com\r\n";
+    ASSERT_TRUE(text.starts_with(lines)) << text.substr(0, 500);
+    const std::string skipped = text.substr(lines.size(), text.find('\n', lines.size()) + 1 - lines.size());
+    EXPECT_TRUE(skipped.starts_with("orvane-cli: extract: skipped d/d/d/")) << skipped;
+    EXPECT_TRUE(skipped.ends_with("/d/d/locked: Permission denied\n")) << skipped;
+    EXPECT_NE(skipped.find("..."), std::string::npos);
+    EXPECT_LT(skipped.size(), 300u);
 }
 
 TEST_F(ExtractReadingTest, ProgressCountsTheWholeJobByBytes) {

@@ -19,4 +19,17 @@ std::string pathInFolder(std::string_view folder, std::string_view name) {
     return path;
 }
 
+std::string shortenedInMiddle(std::string_view path, std::size_t most) {
+    constexpr std::string_view kGap = "...";
+    if (path.size() <= most || most <= kGap.size()) {
+        return std::string(path);
+    }
+    const std::size_t kept = most - kGap.size();
+    const std::size_t head = kept / 3; // more of the end: the name and its nearest folders
+    std::string text(path.substr(0, head));
+    text += kGap;
+    text += path.substr(path.size() - (kept - head));
+    return text;
+}
+
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "engine/extract/directory_listing.h"
 
 #include "engine/common/temporary_names.h"
+#include "engine/platform/long_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace orvane {
@@ -65,12 +67,24 @@ bool nameLess(const std::string& a, const std::string& b) {
     return directoryOrderLess(a, b);
 }
 
-// Reads `folder`; keeps at most `limit` files (sizes only when `withSizes`).
-std::optional<FileError> readFolder(const std::string& folder, std::size_t limit, bool withSizes,
-                                    bool withFolders, FolderEntries& entries) {
-    DirectoryHandle dir(::opendir(folder.c_str()));
+// Reads the folder `relative` of the open folder `baseFd` ("" for that folder itself, else without a
+// closing "/"), by descriptor, so that no path grows longer than one piece the system takes; keeps at
+// most `limit` files (sizes only when `withSizes`). Errors name `shown`.
+std::optional<FileError> readFolder(int baseFd, std::string_view relative, const std::string& shown,
+                                    std::size_t limit, bool withSizes, bool withFolders,
+                                    FolderEntries& entries) {
+    // A subfolder met in a listing is opened without following a link put in its place meanwhile.
+    const bool subfolder = baseFd != AT_FDCWD && !relative.empty();
+    const int fd = openLongPath(baseFd, relative.empty() ? std::string_view(".") : relative,
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC | (subfolder ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        return FileError{shown, std::strerror(errno)};
+    }
+    DirectoryHandle dir(::fdopendir(fd));
     if (dir.get() == nullptr) {
-        return FileError{folder, std::strerror(errno)};
+        const int error = errno;
+        ::close(fd);
+        return FileError{shown, std::strerror(error)};
     }
     const int dirFd = ::dirfd(dir.get());
     while (true) {
@@ -78,7 +92,7 @@ std::optional<FileError> readFolder(const std::string& folder, std::size_t limit
         const dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) {
             if (errno != 0) {
-                return FileError{folder, std::strerror(errno)};
+                return FileError{shown, std::strerror(errno)};
             }
             break;
         }
@@ -128,12 +142,30 @@ std::optional<FileError> readFolder(const std::string& folder, std::size_t limit
     return std::nullopt;
 }
 
-// One level of listSourceFiles(): `relative` is "" or "sub/dir/".
-std::optional<FileError> listLevel(const std::string& prefix, const std::string& relative, bool subfolders,
-                                   bool skipUnreadable, std::size_t limit, SourceFiles& files) {
+// Every this many levels the walk keeps the folder open to open the folders below from it: a folder
+// is opened from at most that many levels above, so a deep tree costs no more per folder than a
+// shallow one, and at most depth / kAnchorLevels folders are held open.
+constexpr int kAnchorLevels = 64;
+
+// Where the walk opens folders from: an open folder, and where its path ends in `relative`.
+struct Anchor {
+    int fd;
+    std::size_t end;
+};
+
+// One level of listSourceFiles(): `relative` is "" or "sub/dir/" (restored before it returns), at
+// `depth` below the chosen folder; folders are opened by descriptor from `anchor`, so that depth sets
+// no limit.
+std::optional<FileError> listLevel(Anchor anchor, int depth, const std::string& prefix, std::string& relative,
+                                   bool subfolders, bool skipUnreadable, std::size_t limit,
+                                   SourceFiles& files) {
     FolderEntries entries;
     const std::size_t room = limit - files.names.size();
-    if (auto error = readFolder(prefix + relative, room, true, subfolders, entries)) {
+    const std::string_view fromAnchor =
+        relative.size() > anchor.end
+            ? std::string_view(relative).substr(anchor.end, relative.size() - 1 - anchor.end)
+            : std::string_view();
+    if (auto error = readFolder(anchor.fd, fromAnchor, prefix + relative, room, true, subfolders, entries)) {
         if (relative.empty() || !skipUnreadable) {
             return error;
         }
@@ -148,16 +180,31 @@ std::optional<FileError> listLevel(const std::string& prefix, const std::string&
         files.truncated = true;
         return std::nullopt;
     }
-    for (const std::string& folder : entries.folders) {
-        if (auto error =
-                listLevel(prefix, relative + folder + "/", subfolders, skipUnreadable, limit, files)) {
-            return error;
-        }
-        if (files.truncated) {
-            return std::nullopt;
+    if (entries.folders.empty()) {
+        return std::nullopt;
+    }
+    Anchor below = anchor;
+    if (depth > 0 && depth % kAnchorLevels == 0) {
+        below.fd = openLongPath(anchor.fd, fromAnchor, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        below.end = relative.size();
+        if (below.fd < 0) {
+            below = anchor; // still reachable from the anchor above, a longer way
         }
     }
-    return std::nullopt;
+    const std::size_t length = relative.size();
+    std::optional<FileError> error;
+    for (const std::string& sub : entries.folders) {
+        relative.append(sub).push_back('/');
+        error = listLevel(below, depth + 1, prefix, relative, subfolders, skipUnreadable, limit, files);
+        relative.resize(length);
+        if (error || files.truncated) {
+            break;
+        }
+    }
+    if (below.fd != anchor.fd) {
+        ::close(below.fd);
+    }
+    return error;
 }
 
 } // namespace
@@ -165,7 +212,7 @@ std::optional<FileError> listLevel(const std::string& prefix, const std::string&
 std::optional<FileError> listFolderFiles(const std::string& folder, std::size_t limit, FolderFiles& files) {
     files.names.clear();
     FolderEntries entries;
-    if (auto error = readFolder(folder, limit, false, false, entries)) {
+    if (auto error = readFolder(AT_FDCWD, folder, folder, limit, false, false, entries)) {
         files.truncated = false;
         return error;
     }
@@ -179,7 +226,14 @@ std::optional<FileError> listFolderFiles(const std::string& folder, std::size_t 
 std::optional<FileError> listSourceFiles(const std::string& prefix, bool subfolders, bool skipUnreadable,
                                          std::size_t limit, SourceFiles& files) {
     files = SourceFiles{};
-    return listLevel(prefix, "", subfolders, skipUnreadable, limit, files);
+    const int rootFd = openLongPath(AT_FDCWD, prefix, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) {
+        return FileError{prefix, std::strerror(errno)};
+    }
+    std::string relative;
+    auto error = listLevel(Anchor{rootFd, 0}, 0, prefix, relative, subfolders, skipUnreadable, limit, files);
+    ::close(rootFd);
+    return error;
 }
 
 } // namespace orvane

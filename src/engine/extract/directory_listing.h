@@ -23,8 +23,8 @@ struct FolderFiles {
 };
 
 // The names of the regular files of `folder` itself (links to regular files included; subfolders,
-// links to anything else, special files and Orvane's temporary files (kTemporaryPrefix) left out), sorted in
-// directory order. At most `limit` names are kept. Fails when the folder cannot be opened or read.
+// links to anything else, special files and Orvane's temporary files (isTemporaryName) left out),
+// sorted in directory order. At most `limit` names are kept. Fails when the folder cannot be opened or read.
 std::optional<FileError> listFolderFiles(const std::string& folder, std::size_t limit, FolderFiles& files);
 
 // The files an extraction takes from a folder, with their paths relative to it and their sizes.
@@ -38,6 +38,8 @@ struct SourceFiles {
 
 // The folder's own regular files in directory order, then (with `subfolders`) each subfolder in that
 // order taken the same way, depth first; links to folders are not followed. `prefix` ends with "/".
+// Folders are opened by descriptor, each from a folder at most 64 levels above it, so that depth sets
+// no limit (the paths of deep files may be longer than PATH_MAX: open them with openLongPath).
 // A subfolder that cannot be listed fails the whole listing, or with `skipUnreadable` is recorded in
 // `skipped` (its relative path) and passed over. At most `limit` files are kept, counting every level.
 std::optional<FileError> listSourceFiles(const std::string& prefix, bool subfolders, bool skipUnreadable,

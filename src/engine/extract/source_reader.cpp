@@ -1,6 +1,7 @@
 #include "engine/extract/source_reader.h"
 
 #include "engine/extract/address_scanner.h"
+#include "engine/platform/long_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -77,7 +78,7 @@ bool sizeIs(int fd, std::uint64_t size) {
 
 int openSource(const std::string& path, std::uint64_t& size, SourceScan& scan) {
     // O_NONBLOCK keeps a named pipe from blocking the open; regular files ignore it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = openLongPath(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         const bool busy = error == EBUSY || error == ETXTBSY || error == EAGAIN;

@@ -1,5 +1,6 @@
 // orvane-cli extract: the extraction job for scripts, with the same results as the extraction window.
 #include "cli/commands.h"
+#include "cli/csv_destination.h"
 #include "cli/progress_line.h"
 #include "cli/separator_option.h"
 #include "cli/sources_csv.h"
@@ -135,6 +136,33 @@ InputStream standardInput(std::istream* input) {
     };
 }
 
+// Writes the sources CSV to its file (atomically) or to standard output.
+std::optional<FileError> writeSources(const CsvDestination& destination, const AddressSources& sources,
+                                      std::ostream& out) {
+    if (destination.toStandardOutput()) {
+        const bool written = writeSourcesCsv(sources, [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(out);
+        });
+        out.flush();
+        if (!written || !out) {
+            const int error = outputError(out);
+            return FileError{std::string(kStandardOutputName),
+                             error != 0 ? std::strerror(error) : "the write failed"};
+        }
+        return std::nullopt;
+    }
+    AtomicFileWriter writer;
+    std::optional<FileError> error = writer.open(destination.absolutePath);
+    if (!error) {
+        writeSourcesCsv(sources, [&](std::string_view piece) {
+            error = writer.write(piece);
+            return !error;
+        });
+    }
+    return error ? error : writer.commit();
+}
+
 // Every line of a multi-line message after the prefix, as it stands.
 void printFailure(std::ostream& err, const ParsedCommand& arguments, std::string_view text) {
     errorLine(err, arguments) << text << "\n";
@@ -236,6 +264,33 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         request.outputPath = absolutePath(*output);
     }
 
+    // The CSV is checked before the job, so that a refusal costs nothing; in a scanned folder it is
+    // left out of the scan.
+    std::optional<CsvDestination> sourcesCsvFile;
+    if (const std::string* sources = arguments.value(OptionId::Sources)) {
+        CsvDestination destination{"--sources", *sources,
+                                   *sources == "-" ? std::string() : absolutePath(*sources)};
+        CsvJobFiles job;
+        job.replace = arguments.has(OptionId::Yes);
+        job.listToStandardOutput = toStandardOutput;
+        if (!toStandardOutput) {
+            job.listPath = !request.outputPath.empty()
+                               ? request.outputPath
+                               : extractionOutputPath(request.mode, request.selection);
+        }
+        if (request.mode == ExtractionMode::SingleFile && !fromStandardInput) {
+            job.singleSource = request.selection;
+        }
+        if (const auto refusal = refuseCsvDestination(destination, job)) {
+            printFailure(err, arguments, *refusal);
+            return kExitFailed;
+        }
+        if (request.mode == ExtractionMode::Directory && !destination.toStandardOutput()) {
+            request.leftOut.push_back(destination.absolutePath);
+        }
+        sourcesCsvFile = std::move(destination);
+    }
+
     ProgressLine line(wantsProgress(arguments, invocation), err, invocation.progressInterval);
     ExtractObserver observer(arguments.has(OptionId::Yes), line);
     const ExtractionOutcome outcome = extractAddresses(request, observer);
@@ -247,8 +302,9 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
                                          "skipped")
                                   << "\n";
     }
-    // With the list on standard output, the report goes to stderr.
-    std::ostream& report = toStandardOutput ? err : out;
+    // With the list or the CSV on standard output, the report goes to stderr.
+    const bool csvToStandardOutput = sourcesCsvFile && sourcesCsvFile->toStandardOutput();
+    std::ostream& report = toStandardOutput || csvToStandardOutput ? err : out;
     switch (outcome.status) {
     case ExtractionStatus::Written: {
         const LabelTexts labels = outcomeLabels(outcome);
@@ -256,8 +312,8 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         if (const auto notice = oldSplitNotice(outcome)) {
             report << notice->text << "\n";
         }
-        if (const std::string* sources = arguments.value(OptionId::Sources)) {
-            if (auto error = writeFileAtomically(absolutePath(*sources), sourcesCsv(outcome.sources))) {
+        if (sourcesCsvFile) {
+            if (auto error = writeSources(*sourcesCsvFile, outcome.sources, out)) {
                 printFailure(err, arguments, error->describe("cannot write the sources file"));
                 return kExitFailed;
             }

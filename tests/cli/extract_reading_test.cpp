@@ -198,6 +198,73 @@ TEST_F(ExtractReadingTest, SourcesNameTheFirstFileAndCountEveryFind) {
                              "bob@example.com,sub/b.txt,1\r\n");
 }
 
+// The CSV follows the list's rules: nothing is replaced without --yes, and never the list, the source
+// or standard output twice. A refusal comes before the job: nothing at all is written.
+TEST_F(ExtractReadingTest, TheSourcesFileIsRefusedWhereItWouldReplaceSomethingItShouldNot) {
+    const std::string source = m_folder.write("in.txt", "ann@example.com");
+    const std::string list = m_folder.file("list.txt");
+    const std::string precious = m_folder.write("precious.txt", "mine");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"an existing file without --yes",
+         {"--sources", precious, "-o", list, source},
+         "The file " + precious + " already exists. Use --yes to replace it."},
+        {"the list",
+         {"-y", "--sources", list, "-o", list, source},
+         "--sources " + list + ": that is the list file the job writes; give the CSV a name of its own"},
+        {"the derived list",
+         {"--sources", m_folder.file("in - Extracted.txt"), source},
+         "--sources " + m_folder.file("in - Extracted.txt") +
+             ": that is the list file the job writes; give the CSV a name of its own"},
+        {"the source",
+         {"-y", "--sources", source, "-o", list, source},
+         "--sources " + source + ": that is the file the job reads; give the CSV a name of its own"},
+        {"standard output twice",
+         {"--sources", "-", "-o", "-", source},
+         "--sources - and -o - would both write to standard output: write one of them to a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"extract"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result result = run(args);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err, "orvane-cli: extract: " + c.message + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fileExists(list));
+        EXPECT_EQ(readFile(precious), "mine");
+        EXPECT_EQ(readFile(source), "ann@example.com");
+    }
+
+    // With --yes an unrelated file is replaced; "-" is standard output, the report then on stderr.
+    EXPECT_EQ(run({"extract", "-y", "--sources", precious, "-o", list, source}).code, 0);
+    const std::string csv = "address,first_found_in,count\r\nann@example.com," + source + ",1\r\n";
+    EXPECT_EQ(readFile(precious), csv);
+    const Result toOutput = run({"extract", "-y", "--sources", "-", "-o", list, source});
+    EXPECT_EQ(toOutput.code, 0) << toOutput.err;
+    EXPECT_EQ(toOutput.out, csv);
+    EXPECT_EQ(toOutput.err, "1 e-mail addresses found. Output file is:\n" + list + "\n");
+    EXPECT_FALSE(fileExists(m_folder.file("-")));
+}
+
+// The CSV of an earlier run inside the scanned folder is left out of the next scan, as the old list
+// is: it would count every address once more and name itself as a source.
+TEST_F(ExtractReadingTest, TheSourcesFileInAScannedFolderIsNotReadBack) {
+    m_folder.write("a.txt", "ann@example.com");
+    m_folder.folder("sub");
+    const std::string csv = m_folder.file("sub/sources.csv");
+    const std::string expected = "address,first_found_in,count\r\nann@example.com,a.txt,1\r\n";
+    ASSERT_EQ(run({"extract", "-r", "--sources", csv, m_folder.path()}).code, 0);
+    ASSERT_EQ(readFile(csv), expected);
+    const Result again = run({"extract", "-r", "-y", "--sources", csv, m_folder.path()});
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(readFile(csv), expected);
+}
+
 TEST_F(ExtractReadingTest, SkippedFilesAreNamedOneALineAndTheListIsWritten) {
     m_folder.write("a.txt", "ann@example.com");
     m_folder.write("broken.zip", std::string("PK\x03\x04", 4) + "not a zip at all");

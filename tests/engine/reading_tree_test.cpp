@@ -46,7 +46,7 @@ TEST(ReadingTreeTest, ExtractionWithEveryReadingOptionFindsExactlyWhatAReaderSee
     auto firstFile = [&outcome](std::string_view address) {
         for (const AddressSource& source : outcome.sources) {
             if (source.address == address) {
-                return source.firstFile;
+                return std::string(source.firstFile);
             }
         }
         return std::string("(not found)");

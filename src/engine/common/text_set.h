@@ -100,6 +100,21 @@ public:
     bool contains(std::string_view text, std::uint64_t hash) const {
         return m_slots.data()[findSlot(text, hash)] != 0;
     }
+    // Adds entry `index` unless an equal entry is in the set already; the index of the entry the set
+    // holds for its text (`index` itself when it was added).
+    std::size_t insertOrFind(std::size_t index, std::uint64_t hash) {
+        if ((m_used + 1) * 2 > m_slots.size()) {
+            grow();
+        }
+        const std::size_t slot = findSlot(m_texts.entry(index), hash);
+        const std::uint64_t value = m_slots.data()[slot];
+        if (value != 0) {
+            return static_cast<std::size_t>((value & kIndexMask) - 1);
+        }
+        m_slots.data()[slot] = (hash & ~kIndexMask) | (static_cast<std::uint64_t>(index) + 1);
+        ++m_used;
+        return index;
+    }
     // Asks the processor to bring the first slot of `hash` into the cache.
     void prefetch(std::uint64_t hash) const {
         __builtin_prefetch(m_slots.data() + (static_cast<std::size_t>(hash) & m_mask));

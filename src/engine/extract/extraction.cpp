@@ -42,6 +42,10 @@ ExtractionOutcome extractAddresses(const ExtractionRequest& request, ExtractionO
     ExtractionJob job(request, observer);
     if (checkAndAsk(job) && scanSources(job) && filterAddresses(job) && saveList(job)) {
         job.outcome.status = ExtractionStatus::Written;
+        if (request.collectSources) {
+            // The sources point into the table and the file names: the outcome keeps them.
+            job.outcome.sources.keep(std::move(job.table), std::move(job.origins));
+        }
     }
     return std::move(job.outcome);
 }

@@ -3,6 +3,7 @@
 #include "engine/common/file_io.h"
 #include "engine/common/step_hook.h"
 #include "engine/documents/document_limits.h"
+#include "engine/extract/address_sources.h"
 #include "engine/extract/address_table.h"
 #include "engine/extract/input_stream.h"
 #include "engine/lists/list_file.h"
@@ -72,14 +73,6 @@ struct ReadingOptions {
     bool skipUnreadable = false; // a file that cannot be read is skipped and named, not the end of the job
 };
 
-// Where each kept address was first found, for `orvane-cli extract --sources`.
-struct AddressSource {
-    std::string address;     // as written to the list
-    std::string firstFile;   // relative to the chosen folder (the file's name in single-file mode);
-                             // "archive.zip/member.txt" inside archives
-    std::uint64_t count = 0; // how many times it was found in all files
-};
-
 // Receives the finished list's bytes instead of a file (orvane-cli extract -o -).
 using ListSink = std::function<std::optional<FileError>(std::string_view bytes)>;
 
@@ -104,6 +97,10 @@ struct ExtractionRequest {
     InputStream input;
     // Fill ExtractionOutcome::sources.
     bool collectSources = false;
+    // Directory mode: files the caller writes after the job (absolute paths, made normal), left out
+    // of the scan wherever they lie in the folder, so that a report of an earlier run is never read
+    // back as a source (orvane-cli extract --sources).
+    std::vector<std::string> leftOut;
     // Capacities and the limits of reading one document; lowered only by tests.
     std::size_t addressCapacity = AddressTable::kDefaultCapacity;
     std::size_t fileCapacity = kDirectoryFileCapacity;
@@ -195,7 +192,7 @@ struct ExtractionOutcome {
     // ReadingOptions::skipUnreadable: what was skipped, in the order met, with the reason.
     std::vector<FileError> skipped;
     // ExtractionRequest::collectSources and Written: one per written address, in list order.
-    std::vector<AddressSource> sources;
+    AddressSources sources;
 };
 
 // Runs the whole job. Nothing is written unless the status is Written; an existing output file is

@@ -90,6 +90,16 @@ bool listFolder(ExtractionJob& job) {
     if (!askReplaceOutput(job, oldList)) {
         return false;
     }
+    for (const std::string& path : request.leftOut) {
+        if (!path.starts_with(job.prefix)) {
+            continue;
+        }
+        const auto found = std::find(files.names.begin(), files.names.end(), path.substr(job.prefix.size()));
+        if (found != files.names.end()) {
+            files.sizes.erase(files.sizes.begin() + (found - files.names.begin()));
+            files.names.erase(found);
+        }
+    }
     if (files.truncated || files.names.size() > request.fileCapacity) {
         job.outcome.limit = request.fileCapacity;
         return job.stop(ExtractionStatus::TooManyFiles);

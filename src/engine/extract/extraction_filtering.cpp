@@ -6,26 +6,33 @@
 #include "engine/extract/extraction_job.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 namespace orvane {
 
 namespace {
 
-// Per address text after the domain test: where it was first found and how often.
-struct SourceCount {
-    std::uint32_t firstOrigin = 0;
-    std::uint64_t count = 0;
+// Per address text after the domain test: the entry where it was first found (whose origin names
+// the file) and how often it was found, both indexed by table entry. The set is the one the doubles
+// removal uses: no allocation per address.
+struct SourceCounts {
+    std::vector<std::uint32_t> first; // for each entry: the first entry of the same text
+    std::vector<std::uint32_t> count; // for each first entry: how many entries have its text
 };
 
-std::unordered_map<std::string_view, SourceCount> countSources(const AddressTable& table) {
-    std::unordered_map<std::string_view, SourceCount> counts;
-    for (std::size_t k = 0; k < table.size(); ++k) {
+SourceCounts countSources(const AddressTable& table) {
+    SourceCounts counts;
+    counts.first.assign(table.size(), 0);
+    counts.count.assign(table.size(), 0);
+    TextSet<AddressTable> seen(table, table.survivorCount());
+    seen.forEachHashed(table, table.size(), [&](std::size_t k, std::uint64_t hash) {
         if (!table.isSkipped(k)) {
-            auto [it, added] = counts.try_emplace(table.entry(k), SourceCount{table.origin(k), 0});
-            ++it->second.count;
+            const std::size_t first = seen.insertOrFind(k, hash);
+            counts.first[k] = static_cast<std::uint32_t>(first);
+            ++counts.count[first];
         }
-    }
+        return true;
+    });
     return counts;
 }
 
@@ -42,13 +49,31 @@ bool replayEntrySteps(ExtractionObserver& observer, std::size_t count) {
     return count == 0 || observer.onStep(count);
 }
 
-void listSources(ExtractionJob& job, const std::unordered_map<std::string_view, SourceCount>& counts) {
+// The doubles removal when the sources were counted: every entry that is not the first of its text
+// is a later copy, as removeDoubles() would find with a set of its own.
+bool removeCountedDoubles(AddressTable& table, const SourceCounts& counts, const StepHook& hook) {
+    const std::size_t count = table.size();
+    if (!hook(0)) {
+        return false;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k != 0 && k % kEntryStepStride == 0 && !hook(k)) {
+            return false;
+        }
+        if (!table.isSkipped(k) && counts.first[k] != k) {
+            table.remove(k);
+        }
+    }
+    return count == 0 || hook(count);
+}
+
+void listSources(ExtractionJob& job, const SourceCounts& counts) {
     const AddressTable& table = job.table;
+    job.outcome.sources.reserve(table.survivorCount());
     for (std::size_t k = 0; k < table.size(); ++k) {
         if (!table.isSkipped(k)) {
-            const SourceCount& found = counts.at(table.entry(k));
-            job.outcome.sources.push_back(
-                AddressSource{std::string(table.entry(k)), job.origins[found.firstOrigin], found.count});
+            const std::uint32_t first = counts.first[k];
+            job.outcome.sources.add(k, table.origin(first), counts.count[first]);
         }
     }
 }
@@ -100,14 +125,17 @@ bool filterAddresses(ExtractionJob& job) {
                            : !testDomainExtensions(job.table, job.domains, hook)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
-    std::unordered_map<std::string_view, SourceCount> counts;
+    SourceCounts counts;
     if (job.request.collectSources) {
         counts = countSources(job.table);
     }
     if (job.request.deleteDoubles) {
         stage.stage = ExtractionStage::DeletingDoubles;
         job.observer.onStage(stage);
-        if (job.kept ? !replayEntrySteps(job.observer, entries) : !removeDoubles(job.table, hook)) {
+        const bool completed = job.kept                     ? replayEntrySteps(job.observer, entries)
+                               : job.request.collectSources ? removeCountedDoubles(job.table, counts, hook)
+                                                            : removeDoubles(job.table, hook);
+        if (!completed) {
             return job.stop(ExtractionStatus::Cancelled);
         }
     }

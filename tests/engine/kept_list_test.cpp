@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,50 @@ TEST(KeptList, CollidingHashesStillCompareWholeTexts) {
                                          ? "a@b.com\r\na@b.co\r\na@b.c\r\na@b.comm\r\n"
                                          : "a@b.com, a@b.co, a@b.c, a@b.comm, \r\n";
         EXPECT_EQ(kept.finish(), expected);
+    }
+}
+
+// The sources of --sources, noted by the list as it keeps the entries: for each kept entry the
+// origin it was first taken from and how many times it was taken, as one pass over every entry in
+// order counts them.
+TEST(KeptList, NotesWhereEachKeptEntryWasFirstFoundAndHowOften) {
+    const std::vector<std::string> entries = sampleEntries();
+    KeptList kept(ListSeparator::Semicolon, true);
+    kept.trackSources();
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> expected; // text: origin, count
+    std::vector<std::string> order;
+    constexpr std::size_t kPieces = 7;
+    for (std::size_t piece = 0; piece < kPieces; ++piece) {
+        const std::size_t from = entries.size() * piece / kPieces;
+        const std::size_t to = entries.size() * (piece + 1) / kPieces;
+        AddressTable table(to - from);
+        table.trackOrigins();
+        for (std::size_t k = from; k < to; ++k) {
+            table.setOrigin(static_cast<std::uint32_t>(k % 3)); // members of one source
+            table.append(entries[k]);
+        }
+        GrowingArray<std::uint64_t> hashes;
+        hashEntries(table, hashes);
+        const auto base = static_cast<std::uint32_t>(piece * 3);
+        kept.take(table, hashes.data(), base);
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            if (table.isSkipped(k)) {
+                continue;
+            }
+            const std::string text(table.entry(k));
+            const auto [found, added] = expected.try_emplace(text, base + table.origin(k), 0);
+            ++found->second.second;
+            if (added) {
+                order.push_back(text);
+            }
+        }
+    }
+    kept.finish();
+    ASSERT_EQ(kept.kept(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        ASSERT_EQ(kept.keptEntry(i), order[i]) << i;
+        EXPECT_EQ(kept.keptOrigin(i), expected[order[i]].first) << order[i];
+        EXPECT_EQ(kept.keptCount(i), expected[order[i]].second) << order[i];
     }
 }
 

@@ -36,6 +36,17 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
+// A comma, a double quote or a line break: the cell is quoted. One pass over the bytes (a search for
+// any of four characters would search the four for every byte).
+bool needsQuotes(std::string_view field) {
+    for (const char c : field) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool looksLikeFormula(std::string_view field) {
     return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
 }
@@ -44,7 +55,7 @@ bool looksLikeFormula(std::string_view field) {
 
 void appendCsvField(std::string& row, std::string_view field) {
     const std::string_view guard = looksLikeFormula(field) ? "'" : "";
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!needsQuotes(field)) {
         row += guard;
         row += field;
         return;

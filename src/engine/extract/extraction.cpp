@@ -42,8 +42,11 @@ ExtractionOutcome extractAddresses(const ExtractionRequest& request, ExtractionO
     ExtractionJob job(request, observer);
     if (checkAndAsk(job) && scanSources(job) && filterAddresses(job) && saveList(job)) {
         job.outcome.status = ExtractionStatus::Written;
-        if (request.collectSources) {
-            // The sources point into the table and the file names: the outcome keeps them.
+        if (request.collectSources && job.kept) {
+            // The sources point into the kept list (or the table) and the file names: the outcome
+            // keeps them.
+            job.outcome.sources.keep(std::move(*job.kept), std::move(job.origins));
+        } else if (request.collectSources) {
             job.outcome.sources.keep(std::move(job.table), std::move(job.origins));
         }
     }

@@ -125,21 +125,23 @@ bool filterAddresses(ExtractionJob& job) {
                            : !testDomainExtensions(job.table, job.domains, hook)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
+    // The kept list notes the sources itself; the table's are counted here.
+    const bool countsSources = job.request.collectSources && !job.kept;
     SourceCounts counts;
-    if (job.request.collectSources) {
+    if (countsSources) {
         counts = countSources(job.table);
     }
     if (job.request.deleteDoubles) {
         stage.stage = ExtractionStage::DeletingDoubles;
         job.observer.onStage(stage);
-        const bool completed = job.kept                     ? replayEntrySteps(job.observer, entries)
-                               : job.request.collectSources ? removeCountedDoubles(job.table, counts, hook)
-                                                            : removeDoubles(job.table, hook);
+        const bool completed = job.kept        ? replayEntrySteps(job.observer, entries)
+                               : countsSources ? removeCountedDoubles(job.table, counts, hook)
+                                               : removeDoubles(job.table, hook);
         if (!completed) {
             return job.stop(ExtractionStatus::Cancelled);
         }
     }
-    if (job.request.collectSources) {
+    if (countsSources) {
         listSources(job, counts);
     }
     return true;

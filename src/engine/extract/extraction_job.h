@@ -71,7 +71,8 @@ void startStreamedList(ExtractionJob& job);
 // Writes the kept bytes that came since the last write, once they are at least `atLeast`.
 void streamKeptBytes(ExtractionJob& job, std::size_t atLeast);
 
-// The kept list, unless the sources of the addresses are collected: they need the whole table.
+// The kept list, which notes the sources of the addresses when they are collected; it finds them with
+// the set of its doubles, so with doubles kept the sources need the whole table.
 void startKeptList(ExtractionJob& job);
 // Takes the entries `found` in a source, in order, into the kept list or the job's table (`hashes` as
 // KeptList::take() wants them, with a kept list that deletes doubles); false (and the job ended) when

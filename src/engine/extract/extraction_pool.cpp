@@ -198,8 +198,11 @@ private:
 constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
 
 void startKeptList(ExtractionJob& job) {
-    if (!job.request.collectSources) {
+    if (!job.request.collectSources || job.request.deleteDoubles) {
         job.kept.emplace(job.request.separator, job.request.deleteDoubles);
+        if (job.request.collectSources) {
+            job.kept->trackSources();
+        }
     }
 }
 
@@ -209,7 +212,7 @@ bool takeEntries(ExtractionJob& job, const AddressTable& found, const std::uint6
         return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}, {}});
     }
     if (job.kept) {
-        job.kept->take(found, hashes);
+        job.kept->take(found, hashes, originBase);
         streamKeptBytes(job, kStreamBytes);
     } else {
         job.table.appendTable(found, originBase);

@@ -1,5 +1,7 @@
 #include "engine/extract/kept_list.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -47,7 +49,7 @@ void KeptList::place(std::uint64_t value, std::size_t slot) {
     slots[slot] = value;
 }
 
-bool KeptList::keepFirst(std::string_view text, std::uint64_t hash) {
+bool KeptList::keepFirst(std::string_view text, std::uint64_t hash, std::uint32_t origin) {
     if ((m_kept + 1) * 2 > m_mask + 1) {
         grow();
     }
@@ -58,10 +60,18 @@ bool KeptList::keepFirst(std::string_view text, std::uint64_t hash) {
         const std::uint64_t held = slots[slot];
         if (held == 0) {
             m_slots.data()[slot] = tag | (m_bytes.size() + 1);
+            if (m_tracking) {
+                m_keptOffsets.push_back(m_bytes.size());
+                m_keptOrigins.push_back(origin);
+                m_keptCounts.push_back(1);
+            }
             append(text);
             return true;
         }
         if ((held & ~kWhereMask) == tag && keptAt((held & kWhereMask) - 1, text)) {
+            if (m_tracking) {
+                ++m_keptCounts[keptIndexAt((held & kWhereMask) - 1)];
+            }
             return false;
         }
         slot = (slot + 1) & m_mask;
@@ -96,7 +106,19 @@ void KeptList::grow() {
     }
 }
 
-void KeptList::take(const AddressTable& table, const std::uint64_t* hashes) {
+std::size_t KeptList::keptIndexAt(std::uint64_t offset) const {
+    const std::uint64_t* const first = m_keptOffsets.data();
+    return static_cast<std::size_t>(std::lower_bound(first, first + m_keptOffsets.size(), offset) - first);
+}
+
+std::string_view KeptList::keptEntry(std::size_t index) const {
+    const std::uint64_t begin = m_keptOffsets[index];
+    const std::uint64_t end = index + 1 < m_keptOffsets.size() ? m_keptOffsets[index + 1] : m_entriesEnd;
+    return std::string_view(m_bytes.data() + begin,
+                            static_cast<std::size_t>(end - begin) - m_entryEnd.size());
+}
+
+void KeptList::take(const AddressTable& table, const std::uint64_t* hashes, std::uint32_t originBase) {
     const std::size_t count = table.size();
     m_offered += count;
     if (!m_deleteDoubles) {
@@ -123,12 +145,13 @@ void KeptList::take(const AddressTable& table, const std::uint64_t* hashes) {
             }
         }
         if (!table.isSkipped(k)) {
-            keepFirst(table.entry(k), hashes[k]);
+            keepFirst(table.entry(k), hashes[k], m_tracking ? originBase + table.origin(k) : 0);
         }
     }
 }
 
 std::string_view KeptList::finish() {
+    m_entriesEnd = m_bytes.size();
     const std::string_view end = listEnd(m_separator);
     m_bytes.append(end.data(), end.size());
     return std::string_view(m_bytes.data(), m_bytes.size());

@@ -340,6 +340,34 @@ TEST_F(ExtractionTest, WriteFailureLeavesTheTargetAlone) {
     }
 }
 
+// An output that no write can replace is refused before the questions and the scan, not after them.
+TEST_F(ExtractionTest, AnOutputThatCanNeverBeWrittenIsRefusedFirst) {
+    const std::string source = m_folder.write("in.txt", "ann@example.com");
+    const std::string readOnly = m_folder.write("read-only.txt", "keep\r\n");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    struct Case {
+        std::string output;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/null", "Not a regular file"},
+        {m_folder.folder("folder"), "Is a directory"},
+        {readOnly, "cannot be written: read-only"},
+    };
+    for (const Case& c : cases) {
+        RecordingObserver observer;
+        ExtractionRequest r = single(source);
+        r.outputPath = c.output;
+        const ExtractionOutcome outcome = extractAddresses(r, observer);
+        EXPECT_EQ(outcome.status, ExtractionStatus::WriteFailed) << c.output;
+        ASSERT_TRUE(outcome.error) << c.output;
+        EXPECT_EQ(outcome.error->path, c.output);
+        EXPECT_EQ(outcome.error->reason, c.reason);
+        EXPECT_TRUE(observer.events.empty()) << observer.events.front();
+    }
+    EXPECT_EQ(readFile(readOnly), "keep\r\n");
+}
+
 TEST_F(ExtractionTest, FlagsAnOldSplitBesideTheNewList) {
     const std::string source = m_folder.write("in.txt", "ann@example.com");
     EXPECT_FALSE(extractAddresses(single(source), m_observer).oldSplit);

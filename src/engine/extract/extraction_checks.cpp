@@ -1,5 +1,6 @@
 // The first phase of an extraction job: everything checked and asked before the busy part begins.
 
+#include "engine/common/file_io.h"
 #include "engine/extract/extraction_job.h"
 
 #include <algorithm>
@@ -51,6 +52,14 @@ bool checkSelection(ExtractionJob& job) {
         job.outcome.error =
             FileError{request.selection, "the name is too short to name its list file beside it"};
         return job.stop(ExtractionStatus::OutputNameTooShort);
+    }
+    // An output that can never be written (a device, a folder, a read-only file) is refused now, not
+    // after the whole scan.
+    if (!request.outputSink) {
+        if (auto error = checkWritable(job.outcome.outputPath)) {
+            job.outcome.error = std::move(error);
+            return job.stop(ExtractionStatus::WriteFailed);
+        }
     }
     return true;
 }

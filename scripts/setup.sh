@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libarchive-dev libpoppler-cpp-dev libseccomp-dev zlib1g-dev libcli11-dev fonts-liberation2 help2man
-          fonts-dejavu-core)
+          libarchive-dev libpoppler-cpp-dev libseccomp-dev zlib1g-dev libcli11-dev libpsl-dev publicsuffix
+          fonts-liberation2 help2man fonts-dejavu-core)
 if [[ "${ORVANE_SETUP_EXTRA:-}" != "" ]]; then
     read -r -a extra <<<"$ORVANE_SETUP_EXTRA"
     packages+=("${extra[@]}")

@@ -87,6 +87,20 @@ bool isMarked(const char* text, std::size_t delimiter) {
     }
 }
 
+// "Mary&Jane@", "customer/department@": the candidate begins right after one of these, which
+// itself follows a letter or digit, so the candidate is the tail of a longer word.
+bool isCutFromWord(const char* data, std::size_t first) {
+    if (first < 2) {
+        return false;
+    }
+    const char cutter = data[first - 1];
+    const auto before = static_cast<unsigned char>(data[first - 2]);
+    const bool wordCharacter =
+        (before >= '0' && before <= '9') || ((before | 0x20) >= 'a' && (before | 0x20) <= 'z');
+    return wordCharacter &&
+           (cutter == '&' || cutter == '/' || cutter == '=' || cutter == '\\' || cutter == '\'');
+}
+
 bool isTrimCharacter(char c) {
     return c == '.' || c == '-' || c == '_';
 }
@@ -268,7 +282,11 @@ ScanResult scanAtSigns(const ScanWindow& window, std::size_t to, AddressTable& t
             if (table.full()) {
                 return ScanResult::TableFull;
             }
-            table.appendLowered(window.text.substr(first, length));
+            if (table.marksCutWords()) {
+                table.appendLowered(window.text.substr(first, length), isCutFromWord(data, first));
+            } else {
+                table.appendLowered(window.text.substr(first, length));
+            }
         }
         pos = stop;
         if ((window.offset + pos) % kScanStepStride == 0 && hook && !hook(window.offset + pos)) {
@@ -318,26 +336,30 @@ bool isCutCharacter(char c) {
     return !isLeftCharacter(c) && c != '@';
 }
 
+void trimEntry(AddressTable& table, std::size_t i) {
+    while (!table.isSkipped(i)) {
+        const std::string_view entry = table.entry(i);
+        if (isTrimCharacter(entry.front())) {
+            if (entry.size() > 6) {
+                table.dropFront(i, 1);
+            } else {
+                table.remove(i);
+            }
+        } else if (isTrimCharacter(entry.back())) {
+            if (entry.size() > 6) {
+                table.dropBack(i, 1);
+            } else {
+                table.remove(i);
+            }
+        } else {
+            break;
+        }
+    }
+}
+
 void reformatAddresses(AddressTable& table) {
     for (std::size_t i = 0; i < table.size(); ++i) {
-        while (!table.isSkipped(i)) {
-            const std::string_view entry = table.entry(i);
-            if (isTrimCharacter(entry.front())) {
-                if (entry.size() > 6) {
-                    table.dropFront(i, 1);
-                } else {
-                    table.remove(i);
-                }
-            } else if (isTrimCharacter(entry.back())) {
-                if (entry.size() > 6) {
-                    table.dropBack(i, 1);
-                } else {
-                    table.remove(i);
-                }
-            } else {
-                break;
-            }
-        }
+        trimEntry(table, i);
     }
 }
 

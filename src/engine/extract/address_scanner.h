@@ -25,7 +25,8 @@ inline constexpr std::uint64_t kScanStepStride = 64 * 1024;
 // candidates of at least 5 characters with a non-empty part on both sides of the "@" whose part after it does
 // not begin with ".", and appends them lower-cased to `table`. The hook is called with the number of bytes
 // examined: 0 first, then every kScanStepStride bytes, last with the length (1 for an empty text). When it
-// returns false the scan returns Stopped at once.
+// returns false the scan returns Stopped at once. When the table marks cut words, each entry is marked
+// when "&", "/", "=", "\\" or "'" right after a letter or digit is its left delimiter.
 ScanResult scanText(std::string_view text, AddressTable& table, const StepHook& hook = {});
 
 // A stretch of one source held in memory, for sources read in blocks or cut into parts.
@@ -57,8 +58,10 @@ std::size_t carryStart(std::string_view text, std::size_t resumeAt);
 bool isCutCharacter(char c);
 inline constexpr std::size_t kCutContext = 13;
 
-// Trims every entry: while it begins, else ends, with ".", "-" or "_", drops that one character when
+// Trims entry `index`: while it begins, else ends, with ".", "-" or "_", drops that one character when
 // the entry is longer than 6 characters, otherwise replaces the entry by "N".
+void trimEntry(AddressTable& table, std::size_t index);
+// Trims every entry.
 void reformatAddresses(AddressTable& table);
 
 } // namespace orvane

@@ -70,12 +70,20 @@ void AddressTable::appendTable(const AddressTable& other, std::uint32_t originBa
             m_origins.push_back(originBase + (other.m_tracking ? other.m_origins[i] : 0));
         }
     }
+    const std::size_t base = m_entries.size() - other.m_entries.size();
+    for (std::size_t i = 0; i < other.m_cuts.size(); ++i) {
+        if (other.m_cuts[i]) {
+            m_cuts.resize(base + i + 1);
+            m_cuts[base + i] = true;
+        }
+    }
 }
 
 void AddressTable::clear() {
     m_arena.clear();
     m_entries.clear();
     m_origins.clear();
+    m_cuts.clear();
     m_origin = 0;
 }
 

@@ -26,6 +26,14 @@ public:
 
     // Appends `text` lower-cased (Windows-1252). The caller checks full() first.
     void appendLowered(std::string_view text);
+    // The same, with the mark of an entry cut out of a longer word (see markCutWords).
+    void appendLowered(std::string_view text, bool cutFromWord) {
+        appendLowered(text);
+        if (cutFromWord) {
+            m_cuts.resize(m_entries.size());
+            m_cuts.back() = true;
+        }
+    }
     // Appends `text` as it stands. The caller checks full() first.
     void append(std::string_view text);
 
@@ -67,7 +75,14 @@ public:
     // the current origin (an index into the caller's list of sources).
     void trackOrigins() { m_tracking = true; }
     void setOrigin(std::uint32_t origin) { m_origin = origin; }
-    std::uint32_t origin(std::size_t index) const { return m_origins[index]; }
+    std::uint32_t origin(std::size_t index) const { return m_tracking ? m_origins[index] : 0; }
+
+    // Whether "&", "/", "=", "\\" or "'" right after a letter or digit cut an entry out of a longer
+    // word ("Mary&Jane@example.org"), kept only once marking is on: the scanner then marks every entry
+    // it appends. Other entries read as not cut.
+    void markCutWords() { m_markingCuts = true; }
+    bool marksCutWords() const { return m_markingCuts; }
+    bool cutFromWord(std::size_t index) const { return index < m_cuts.size() && m_cuts[index]; }
 
     // Appends every entry of `other` in its order (removed ones as removed), its origins shifted by
     // `originBase`. The caller checks the capacity first.
@@ -83,6 +98,9 @@ public:
         m_arena.truncate(mark.bytes);
         if (m_tracking) {
             m_origins.resize(mark.entries);
+        }
+        if (m_cuts.size() > mark.entries) {
+            m_cuts.resize(mark.entries);
         }
     }
     // Forgets every entry, keeping the memory for the next use.
@@ -102,6 +120,8 @@ private:
     bool m_tracking = false;
     std::uint32_t m_origin = 0;
     std::vector<std::uint32_t> m_origins;
+    bool m_markingCuts = false;
+    std::vector<bool> m_cuts;
 };
 
 } // namespace orvane

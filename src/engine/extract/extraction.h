@@ -6,6 +6,8 @@
 #include "engine/extract/address_sources.h"
 #include "engine/extract/address_table.h"
 #include "engine/extract/input_stream.h"
+#include "engine/extract/public_suffixes.h"
+#include "engine/extract/strict_check.h"
 #include "engine/lists/list_file.h"
 
 #include <cstddef>
@@ -71,6 +73,15 @@ struct ReadingOptions {
     bool readDocuments = false;     // the text inside office documents, archives and PDF files
     bool decodeText = false;     // UTF-16, mail transfer encodings, HTML and percent references, [at]/[dot]
     bool skipUnreadable = false; // a file that cannot be read is skipped and named, not the end of the job
+    bool strictCheck = false;    // keep only well-formed addresses (see StrictCheck)
+};
+
+// A candidate that the strict check or the domain table left out, for `orvane-cli extract --rejected`
+// and the extraction window's end message.
+struct RejectedCandidate {
+    std::string candidate; // as found, before trimming
+    DropRule rule = DropRule::DomainTable;
+    std::string file; // relative to the chosen folder, as in --sources
 };
 
 // Receives the finished list's bytes instead of a file (orvane-cli extract -o -).
@@ -101,6 +112,10 @@ struct ExtractionRequest {
     // of the scan wherever they lie in the folder, so that a report of an earlier run is never read
     // back as a source (orvane-cli extract --sources).
     std::vector<std::string> leftOut;
+    // Fill ExtractionOutcome::rejected.
+    bool collectRejected = false;
+    // The public suffix list of the strict check; when it cannot be read the domain table decides.
+    std::string publicSuffixPath{kPublicSuffixListPath};
     // Capacities and the limits of reading one document; lowered only by tests.
     std::size_t addressCapacity = AddressTable::kDefaultCapacity;
     std::size_t fileCapacity = kDirectoryFileCapacity;
@@ -193,6 +208,12 @@ struct ExtractionOutcome {
     std::vector<FileError> skipped;
     // ExtractionRequest::collectSources and Written: one per written address, in list order.
     AddressSources sources;
+    // ExtractionRequest::collectRejected, Written or NothingFound: every candidate left out by the
+    // strict check or the domain table, in the order found.
+    std::vector<RejectedCandidate> rejected;
+    // The strict check ran without the public suffix list (it could not be read): the domain table
+    // decided.
+    bool withoutSuffixList = false;
 };
 
 // Runs the whole job. Nothing is written unless the status is Written; an existing output file is

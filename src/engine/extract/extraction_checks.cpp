@@ -21,6 +21,11 @@ bool loadDomains(ExtractionJob& job) {
     switch (domains.status) {
     case DomainLoadStatus::Loaded:
         job.domains = std::move(domains.table);
+        // The strict check's public suffix list, read now like the domain table; without it the
+        // domain table decides.
+        if (job.request.reading.strictCheck) {
+            job.outcome.withoutSuffixList = !job.suffixes.load(job.request.publicSuffixPath);
+        }
         return true;
     case DomainLoadStatus::NotFound:
         job.outcome.error = domains.error;

@@ -3,6 +3,7 @@
 
 #include "engine/common/text_set.h"
 #include "engine/extract/address_scanner.h"
+#include "engine/extract/candidate_filter.h"
 #include "engine/extract/extraction_job.h"
 
 #include <algorithm>
@@ -103,6 +104,35 @@ bool removeDoubles(AddressTable& table, const StepHook& hook) {
     return !(count != 0 && hook && !hook(count));
 }
 
+bool filterTable(const ExtractionJob& job, AddressTable& table, StrictCheck* strict,
+                 std::vector<Rejection>* rejected, const StepHook& hook) {
+    if (!job.judgesEachCandidate()) {
+        reformatAddresses(table);
+        return testDomainExtensions(table, job.domains, hook);
+    }
+    return filterCandidates(table, job.domains, strict, rejected, hook);
+}
+
+void prepareTable(const ExtractionJob& job, AddressTable& table) {
+    if (job.tracksOrigins()) {
+        table.trackOrigins();
+    }
+    if (job.request.reading.strictCheck) {
+        table.markCutWords();
+    }
+}
+
+void keepRejections(ExtractionJob& job, const std::vector<Rejection>& rejections,
+                    const std::function<std::string(std::uint32_t origin)>& fileOf) {
+    if (!job.request.collectRejected) {
+        return;
+    }
+    for (const Rejection& rejection : rejections) {
+        job.outcome.rejected.push_back(
+            RejectedCandidate{rejection.candidate, rejection.rule, fileOf(rejection.origin)});
+    }
+}
+
 bool filterAddresses(ExtractionJob& job) {
     const std::size_t fileCount = job.outcome.fileCount;
     StageInfo stage;
@@ -110,7 +140,7 @@ bool filterAddresses(ExtractionJob& job) {
     stage.fileCount = fileCount;
     stage.stage = ExtractionStage::Reformatting;
     job.observer.onStage(stage);
-    if (!job.filteredOnPool) {
+    if (!job.filteredOnPool && !job.judgesEachCandidate()) {
         reformatAddresses(job.table);
     }
 
@@ -121,9 +151,24 @@ bool filterAddresses(ExtractionJob& job) {
     stage.stage = ExtractionStage::TestingDomains;
     stage.total = std::max<std::uint64_t>(entries, 1);
     job.observer.onStage(stage);
-    if (job.filteredOnPool ? !replayEntrySteps(job.observer, entries)
-                           : !testDomainExtensions(job.table, job.domains, hook)) {
-        return job.stop(ExtractionStatus::Cancelled);
+    if (job.filteredOnPool) {
+        if (!replayEntrySteps(job.observer, entries)) {
+            return job.stop(ExtractionStatus::Cancelled);
+        }
+    } else if (!job.judgesEachCandidate()) {
+        if (!testDomainExtensions(job.table, job.domains, hook)) {
+            return job.stop(ExtractionStatus::Cancelled);
+        }
+    } else {
+        StrictCheck strict(job.domains, job.suffixes);
+        std::vector<Rejection> rejections;
+        if (!filterCandidates(job.table, job.domains, job.request.reading.strictCheck ? &strict : nullptr,
+                              job.request.collectRejected ? &rejections : nullptr, hook)) {
+            return job.stop(ExtractionStatus::Cancelled);
+        }
+        keepRejections(job, rejections, [&job](std::uint32_t origin) {
+            return origin < job.origins.size() ? job.origins[origin] : job.singleName;
+        });
     }
     // The kept list notes the sources itself; the table's are counted here.
     const bool countsSources = job.request.collectSources && !job.kept;

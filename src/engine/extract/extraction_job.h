@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/extract/candidate_filter.h"
 #include "engine/extract/directory_listing.h"
 #include "engine/extract/domain_extensions.h"
 #include "engine/extract/extraction.h"
@@ -7,6 +8,7 @@
 #include "engine/extract/source_reader.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ struct ExtractionJob {
     ExtractionObserver& observer;
     ExtractionOutcome outcome;
     ExtensionTable domains;
+    // The strict check's list (empty without the check, or when it cannot be read).
+    PublicSuffixList suffixes;
     // Directory mode: the chosen folder with its closing "/", and the files taken.
     std::string prefix;
     SourceFiles files;
@@ -44,6 +48,11 @@ struct ExtractionJob {
     // The list file written while the sources come in, from the kept list (see startStreamedList).
     std::optional<StreamedList> streamed;
 
+    // Each candidate is trimmed and tested in one pass that may drop it for a reason (see
+    // filterCandidates); otherwise the two passes of the plain job run one after the other.
+    bool judgesEachCandidate() const { return request.reading.strictCheck || request.collectRejected; }
+    // Every entry's text of origin is kept (for the sources or the rejected candidates).
+    bool tracksOrigins() const { return request.collectSources || request.collectRejected; }
     // The entries found so far, removed ones included (what the address capacity counts).
     std::size_t entriesTaken() const { return kept ? kept->offered() : table.size(); }
     bool singleFile() const { return request.mode == ExtractionMode::SingleFile; }
@@ -63,6 +72,16 @@ bool scanSources(ExtractionJob& job);
 bool filterAddresses(ExtractionJob& job);
 // The list written (or handed to the sink).
 bool saveList(ExtractionJob& job);
+
+// Trims and tests the entries of `table` (all of one job, or of one of its sources on a worker) as
+// the job asks: the two plain passes, or filterCandidates with the strict check of the worker.
+bool filterTable(const ExtractionJob& job, AddressTable& table, StrictCheck* strict,
+                 std::vector<Rejection>* rejected, const StepHook& hook);
+// A table made ready for the job's scan: origins tracked, cut words marked, as the job needs them.
+void prepareTable(const ExtractionJob& job, AddressTable& table);
+// Keeps the rejections of a source in the outcome, each named by `fileOf` its origin.
+void keepRejections(ExtractionJob& job, const std::vector<Rejection>& rejections,
+                    const std::function<std::string(std::uint32_t origin)>& fileOf);
 
 // With a kept list and no sink: the list file is opened now and the kept bytes go to it as they
 // grow, so that at the end little is left to write and flush. Nothing is named before the end: a

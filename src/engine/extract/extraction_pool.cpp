@@ -46,6 +46,7 @@ struct UnitWork {
     AddressTable table;
     GrowingArray<std::uint64_t> hashes; // for the kept list's doubles, when it deletes them
     std::vector<std::string> members;
+    std::vector<Rejection> rejections;
     bool done = false;
 };
 
@@ -61,9 +62,7 @@ public:
         : m_job(job), m_units(units), m_scanUnit(std::move(scanUnit)), m_window(workers * ahead) {
         for (std::size_t k = 0; k < m_window; ++k) {
             m_slots.push_back(std::make_unique<UnitWork>(job.request.addressCapacity));
-            if (job.request.collectSources) {
-                m_slots.back()->table.trackOrigins();
-            }
+            prepareTable(job, m_slots.back()->table);
         }
         for (std::size_t k = 0; k < workers; ++k) {
             m_threads.emplace_back([this] { work(); });
@@ -120,6 +119,8 @@ private:
         SourceHooks hooks;
         hooks.onStep = [this](std::uint64_t) { return !m_stopScans.load(std::memory_order_relaxed); };
         const bool hashing = m_job.kept && m_job.request.deleteDoubles;
+        StrictCheck strict(m_job.domains, m_job.suffixes);
+        StrictCheck* const strictCheck = m_job.request.reading.strictCheck ? &strict : nullptr;
         while (true) {
             std::size_t index = 0;
             {
@@ -133,12 +134,13 @@ private:
             UnitWork& work = *m_slots[index % m_window];
             work.table.clear();
             work.members.clear();
-            hooks.members = m_job.request.collectSources ? &work.members : nullptr;
+            work.rejections.clear();
+            hooks.members = m_job.tracksOrigins() ? &work.members : nullptr;
             try {
                 work.scan = m_scanUnit(reader, index, work, hooks);
                 if (work.scan.status == SourceStatus::Read) {
-                    reformatAddresses(work.table);
-                    testDomainExtensions(work.table, m_job.domains, hooks.onStep);
+                    filterTable(m_job, work.table, strictCheck,
+                                m_job.request.collectRejected ? &work.rejections : nullptr, hooks.onStep);
                     if (hashing) {
                         hashEntries(work.table, work.hashes);
                     }
@@ -251,6 +253,10 @@ bool takeFile(ExtractionJob& job, const UnitWork& work, std::size_t index, std::
     }
     job.origins.insert(job.origins.end(), work.members.begin(), work.members.end());
     nameOrigins(job, firstOrigin, job.files.names[index - 1]);
+    keepRejections(job, work.rejections, [&](std::uint32_t origin) {
+        return firstOrigin + origin < job.origins.size() ? job.origins[firstOrigin + origin]
+                                                         : job.files.names[index - 1];
+    });
     return true;
 }
 
@@ -346,6 +352,7 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
         if (work->scan.status != SourceStatus::Read && work->scan.status != SourceStatus::TableFull) {
             // A skipped file leaves nothing behind (and no list is written for it).
             job.table.clear();
+            job.outcome.rejected.clear();
             startKeptList(job);
             job.streamed.reset();
             return settleSource(job, work->scan);
@@ -353,6 +360,7 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
         if (!takeEntries(job, *work, 0)) {
             return false;
         }
+        keepRejections(job, work->rejections, [&job](std::uint32_t) { return job.singleName; });
         pool.release(k);
         if (k + 1 < parts && !job.observer.onStep(cuts[k + 1])) {
             return job.stop(ExtractionStatus::Cancelled);

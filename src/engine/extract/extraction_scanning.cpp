@@ -19,12 +19,21 @@ namespace {
 // no table of every address whatever the input's length.
 class PartTaker {
 public:
-    explicit PartTaker(ExtractionJob& job) : m_job(job), m_found(job.request.addressCapacity) {}
+    explicit PartTaker(ExtractionJob& job)
+        : m_job(job), m_found(job.request.addressCapacity), m_strict(job.domains, job.suffixes) {
+        prepareTable(job, m_found);
+    }
 
     AddressTable& table() { return m_found; }
     SourceStatus take(AddressTable& found) {
-        reformatAddresses(found);
-        testDomainExtensions(found, m_job.domains);
+        m_rejections.clear();
+        filterTable(m_job, found, m_job.request.reading.strictCheck ? &m_strict : nullptr,
+                    m_job.request.collectRejected ? &m_rejections : nullptr, {});
+        // The texts are named once the source is read: here they are the source's own.
+        keepRejections(m_job, m_rejections, [this](std::uint32_t origin) {
+            const std::string& member = origin < m_job.origins.size() ? m_job.origins[origin] : std::string();
+            return member.empty() ? m_job.singleName : m_job.singleName + "/" + member;
+        });
         if (m_job.request.deleteDoubles) {
             hashEntries(found, m_hashes);
         }
@@ -39,6 +48,8 @@ private:
     ExtractionJob& m_job;
     AddressTable m_found;
     GrowingArray<std::uint64_t> m_hashes;
+    StrictCheck m_strict;
+    std::vector<Rejection> m_rejections;
 };
 
 // Reads and scans one source on the calling thread, the observer seeing its steps as they come.
@@ -57,7 +68,7 @@ bool scanInOrder(ExtractionJob& job, SourceReader& reader, std::size_t index, st
     };
     hooks.onStep = [&](std::uint64_t done) { return job.observer.onStep(done); };
     const std::size_t firstOrigin = job.origins.size();
-    hooks.members = job.request.collectSources ? &job.origins : nullptr;
+    hooks.members = job.tracksOrigins() ? &job.origins : nullptr;
 
     const bool streamed = job.singleFile() && (job.request.input || job.request.reading.decodeText);
     std::optional<PartTaker> parts;
@@ -86,6 +97,7 @@ bool scanInOrder(ExtractionJob& job, SourceReader& reader, std::size_t index, st
         if (parts) {
             startKeptList(job);
             job.streamed.reset();
+            job.outcome.rejected.clear();
         }
     }
     nameOrigins(job, firstOrigin, job.singleFile() ? job.singleName : job.files.names[index - 1]);
@@ -194,9 +206,7 @@ void nameOrigins(ExtractionJob& job, std::size_t first, const std::string& relat
 }
 
 bool scanSources(ExtractionJob& job) {
-    if (job.request.collectSources) {
-        job.table.trackOrigins();
-    }
+    prepareTable(job, job.table);
     const std::size_t workers = std::min(scanWorkerCount(), job.outcome.fileCount);
     if (job.singleFile() && scanWorkerCount() > 1 && isBigPlainFile(job)) {
         return scanBigFileInParts(job, scanWorkerCount());

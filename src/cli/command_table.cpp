@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kSeparatorValues{"line", "semicolon", "comma", ";", ","};
 
-constexpr std::array<OptionDeclaration, 15> kOptions{{
+constexpr std::array<OptionDeclaration, 17> kOptions{{
     {OptionId::Help, 'h', "help", "", "print this help and exit", {}},
     {OptionId::KeepDoubles,
      'k',
@@ -66,6 +66,21 @@ constexpr std::array<OptionDeclaration, 15> kOptions{{
      "also write a CSV file: each kept address, the file it was first found in and how many times it "
      "was found",
      {}},
+    {OptionId::Strict,
+     '\0',
+     "strict",
+     "",
+     "keep only well-formed addresses: dot-atom syntax, a domain that ends in a public suffix (long "
+     "top-level domains such as .museum are kept), no file names such as logo@2x.png, no address cut "
+     "out of a longer word such as Mary&Jane@example.org",
+     {}},
+    {OptionId::Rejected,
+     '\0',
+     "rejected",
+     "FILE",
+     "also write a CSV file: each candidate the strict check or the domain table left out, the rule "
+     "that dropped it and the file it was found in; - writes it to standard output",
+     {}},
     {OptionId::NoBackup, '\0', "no-backup", "", "do not copy the action list to its .bak file first", {}},
     {OptionId::EntriesOnly,
      '\0',
@@ -88,7 +103,7 @@ constexpr std::array<std::string_view, 1> kActionOperand{"ACTION"};
 constexpr std::array<std::string_view, 2> kActionReferenceOperands{"ACTION", "REFERENCE"};
 constexpr std::array<std::string_view, 2> kSplitOperands{"ACTION", "N"};
 
-constexpr std::array<CommandOption, 13> kExtractOptions{{
+constexpr std::array<CommandOption, 15> kExtractOptions{{
     {OptionId::Output},
     {OptionId::Recursive},
     {OptionId::Documents},
@@ -98,6 +113,8 @@ constexpr std::array<CommandOption, 13> kExtractOptions{{
     {OptionId::Separator},
     {OptionId::Domains},
     {OptionId::Sources},
+    {OptionId::Strict},
+    {OptionId::Rejected},
     {OptionId::Yes, "replace an existing output file (folder: leave the old list out of the scan)"},
     {OptionId::Progress},
     {OptionId::NoProgress},

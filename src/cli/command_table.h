@@ -20,6 +20,8 @@ enum class OptionId {
     SkipUnreadable,
     Output,
     Sources,
+    Strict,
+    Rejected,
     NoBackup,
     EntriesOnly,
     Progress,

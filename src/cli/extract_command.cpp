@@ -9,6 +9,7 @@
 #include "engine/common/path_text.h"
 #include "engine/extract/extraction.h"
 #include "engine/extract/extraction_messages.h"
+#include "engine/extract/rejected_csv.h"
 
 #include <cerrno>
 #include <cstring>
@@ -194,6 +195,23 @@ int reportFailure(const ExtractionOutcome& outcome, const std::string& declined,
     return kExitFailed;
 }
 
+// Writes the CSV of the candidates left out to its file (atomically) or to standard output.
+std::optional<FileError> writeRejected(const CsvDestination& destination, const ExtractionOutcome& outcome,
+                                       std::ostream& out) {
+    const std::string csv = rejectedCsv(outcome.rejected);
+    if (destination.toStandardOutput()) {
+        out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
+        out.flush();
+        if (!out) {
+            const int error = outputError(out);
+            return FileError{std::string(kStandardOutputName),
+                             error != 0 ? std::strerror(error) : "the write failed"};
+        }
+        return std::nullopt;
+    }
+    return writeFileAtomically(destination.absolutePath, csv);
+}
+
 } // namespace
 
 int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std::ostream& out,
@@ -215,6 +233,8 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     request.reading.decodeText = arguments.has(OptionId::Decode);
     request.reading.skipUnreadable = arguments.has(OptionId::SkipUnreadable);
     request.collectSources = arguments.has(OptionId::Sources);
+    request.reading.strictCheck = arguments.has(OptionId::Strict);
+    request.collectRejected = arguments.has(OptionId::Rejected);
 
     if (fromStandardInput) {
         if (output == nullptr) {
@@ -264,31 +284,50 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         request.outputPath = absolutePath(*output);
     }
 
-    // The CSV is checked before the job, so that a refusal costs nothing; in a scanned folder it is
-    // left out of the scan.
-    std::optional<CsvDestination> sourcesCsvFile;
-    if (const std::string* sources = arguments.value(OptionId::Sources)) {
-        CsvDestination destination{"--sources", *sources,
-                                   *sources == "-" ? std::string() : absolutePath(*sources)};
-        CsvJobFiles job;
-        job.replace = arguments.has(OptionId::Yes);
-        job.listToStandardOutput = toStandardOutput;
-        if (!toStandardOutput) {
-            job.listPath = !request.outputPath.empty()
-                               ? request.outputPath
-                               : extractionOutputPath(request.mode, request.selection);
+    // The CSV files are checked before the job, so that a refusal costs nothing; in a scanned folder
+    // they are left out of the scan.
+    CsvJobFiles csvJob;
+    csvJob.replace = arguments.has(OptionId::Yes);
+    csvJob.listToStandardOutput = toStandardOutput;
+    if (!toStandardOutput) {
+        csvJob.listPath = !request.outputPath.empty() ? request.outputPath
+                                                      : extractionOutputPath(request.mode, request.selection);
+    }
+    if (request.mode == ExtractionMode::SingleFile && !fromStandardInput) {
+        csvJob.singleSource = request.selection;
+    }
+    bool csvToStandardOutput = false;
+    const auto checkCsv = [&](OptionId id, std::optional<CsvDestination>& into) {
+        const std::string* value = arguments.value(id);
+        if (value == nullptr) {
+            return true;
         }
-        if (request.mode == ExtractionMode::SingleFile && !fromStandardInput) {
-            job.singleSource = request.selection;
+        CsvDestination destination{"--" + std::string(declaredOption(id).longName), *value,
+                                   *value == "-" ? std::string() : absolutePath(*value)};
+        std::optional<std::string> refusal = refuseCsvDestination(destination, csvJob);
+        if (!refusal && destination.toStandardOutput() && csvToStandardOutput) {
+            refusal = "--sources - and --rejected - would both write to standard output: write one of them "
+                      "to a file";
         }
-        if (const auto refusal = refuseCsvDestination(destination, job)) {
+        if (refusal) {
             printFailure(err, arguments, *refusal);
-            return kExitFailed;
+            return false;
         }
-        if (request.mode == ExtractionMode::Directory && !destination.toStandardOutput()) {
-            request.leftOut.push_back(destination.absolutePath);
+        if (destination.toStandardOutput()) {
+            csvToStandardOutput = true;
+        } else {
+            if (request.mode == ExtractionMode::Directory) {
+                request.leftOut.push_back(destination.absolutePath);
+            }
+            csvJob.otherCsvFiles.push_back(destination.absolutePath);
         }
-        sourcesCsvFile = std::move(destination);
+        into = std::move(destination);
+        return true;
+    };
+    std::optional<CsvDestination> sourcesCsvFile;
+    std::optional<CsvDestination> rejectedCsvFile;
+    if (!checkCsv(OptionId::Sources, sourcesCsvFile) || !checkCsv(OptionId::Rejected, rejectedCsvFile)) {
+        return kExitFailed;
     }
 
     ProgressLine line(wantsProgress(arguments, invocation), err, invocation.progressInterval);
@@ -302,8 +341,18 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
                                          "skipped")
                                   << "\n";
     }
-    // With the list or the CSV on standard output, the report goes to stderr.
-    const bool csvToStandardOutput = sourcesCsvFile && sourcesCsvFile->toStandardOutput();
+    if (outcome.withoutSuffixList) {
+        errorLine(err, arguments) << "the public suffix list " << request.publicSuffixPath
+                                  << " cannot be read: the domain table decides which domains are kept\n";
+    }
+    if (rejectedCsvFile &&
+        (outcome.status == ExtractionStatus::Written || outcome.status == ExtractionStatus::NothingFound)) {
+        if (auto error = writeRejected(*rejectedCsvFile, outcome, out)) {
+            printFailure(err, arguments, error->describe("cannot write the rejected candidates to"));
+            return kExitFailed;
+        }
+    }
+    // With the list or a CSV on standard output, the report goes to stderr.
     std::ostream& report = toStandardOutput || csvToStandardOutput ? err : out;
     switch (outcome.status) {
     case ExtractionStatus::Written: {

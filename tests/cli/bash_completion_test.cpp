@@ -19,7 +19,7 @@ TEST(BashCompletion, CompletesCommandsOptionsAndSeparatorValues) {
         {{"orvane-cli", "re"}, "reformat"},
         {{"orvane-cli", ""}, "extract show purge merge reformat split -h --help -V --version"},
         {{"orvane-cli", "extract", "--sep"}, "--separator"},
-        {{"orvane-cli", "extract", "-r", "--s"}, "--skip-unreadable --separator --sources"},
+        {{"orvane-cli", "extract", "-r", "--s"}, "--skip-unreadable --separator --sources --strict"},
         {{"orvane-cli", "split", "--separator", ""}, "line semicolon comma"},
         {{"orvane-cli", "merge", "-s", "c"}, "comma"},
         {{"orvane-cli", "purge", "--separator", "=", "se"}, "semicolon"},

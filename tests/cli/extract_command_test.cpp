@@ -125,6 +125,8 @@ TEST_F(ExtractCommandTest, FailuresAndMisuseGiveExitTwoWithAMessage) {
         {{"extract", m_folder.folder("empty")},
          "There are no files in the specified directory.\nPlease specify"},
         {{"extract", "/dev/null"}, "neither a regular file nor a directory"},
+        {{"extract", "-o", "/dev/null", "--yes", source},
+         "The output file /dev/null could not be written: Not a regular file."},
     };
     for (const Case& c : cases) {
         const Result result = run(c.args);
@@ -140,6 +142,75 @@ TEST_F(ExtractCommandTest, DomainsGivenOnTheCommandLine) {
     const std::string source = m_folder.write("in.txt", "ann@example.com bob@mail.net");
     EXPECT_EQ(run({"extract", "--domains", domains, source}).code, 0);
     EXPECT_EQ(readFile(m_folder.file("in - Extracted.txt")), "bob@mail.net\r\n");
+}
+
+// --strict reads Debian's public suffix list (installed with the program's build dependencies), so
+// long top-level domains are kept; --rejected names what was left out, and is refused, before the
+// work, wherever the list's own output would be.
+TEST_F(ExtractCommandTest, StrictCheckAndTheCandidatesItLeftOut) {
+    const std::string source = m_folder.write("in.txt", "logo@2x.png Mary&Jane@example.org ann@example.com "
+                                                        "curator@example.museum foo..bar@x.org\n");
+    const std::string list = m_folder.file("in - Extracted.txt");
+    const std::string csv = m_folder.file("left out.csv");
+    const Result result = run({"extract", "--strict", "--rejected", csv, source});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(list), "ann@example.com\r\ncurator@example.museum\r\n");
+    EXPECT_EQ(readFile(csv), "candidate,rule,file\r\n"
+                             "logo@2x.png,file-name," +
+                                 source +
+                                 "\r\n"
+                                 "jane@example.org,cut-from-word," +
+                                 source +
+                                 "\r\n"
+                                 "foo..bar@x.org,local-part," +
+                                 source + "\r\n");
+
+    // Without --strict it names what the domain table dropped, and the list is the plain one.
+    const Result plain = run({"extract", "--yes", "--rejected", csv, source});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(readFile(list), "jane@example.org\r\nann@example.com\r\nfoo..bar@x.org\r\n");
+    EXPECT_EQ(readFile(csv), "candidate,rule,file\r\nlogo@2x.png,domain-table," + source +
+                                 "\r\ncurator@example.museum,domain-table," + source + "\r\n");
+
+    // On standard output, with the report on standard error; and when nothing is kept.
+    const std::string nothing = m_folder.write("nothing.txt", "ver@foo.sty");
+    const Result toOut = run({"extract", "--strict", "--rejected", "-", nothing});
+    EXPECT_EQ(toOut.code, 1);
+    EXPECT_EQ(toOut.out, "candidate,rule,file\r\nver@foo.sty,file-name," + nothing + "\r\n");
+    EXPECT_EQ(toOut.err, "No e-mail addresses found in the selected file.\nNo output file written.\n");
+}
+
+TEST_F(ExtractCommandTest, TheRejectedFileIsRefusedBeforeTheWork) {
+    const std::string source = m_folder.write("in.txt", "ann@example.com x@y.net");
+    const std::string list = m_folder.file("in - Extracted.txt");
+    const std::string old = m_folder.write("old.csv", "keep\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"extract", "--rejected", old, source},
+         "The file " + old + " already exists. Use --yes to replace it."},
+        {{"extract", "--yes", "--rejected", list, source}, "--rejected " + list + ": that is the list file"},
+        {{"extract", "--yes", "--rejected", source, "-o", m_folder.file("l.txt"), source},
+         "--rejected " + source + ": that is the file the job reads"},
+        {{"extract", "--yes", "--sources", m_folder.file("s.csv"), "--rejected", m_folder.file("s.csv"),
+          source},
+         "another CSV of this job is written there"},
+        {{"extract", "--rejected", "-", "-o", "-", source}, "would both write to standard output"},
+        {{"extract", "--sources", "-", "--rejected", "-", "-o", m_folder.file("l.txt"), source},
+         "would both write to standard output"},
+        {{"extract", "--yes", "--rejected", "/dev/null", source}, "/dev/null: Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const Result result = run(c.args);
+        EXPECT_EQ(result.code, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fileExists(list));
+    }
+    EXPECT_EQ(readFile(old), "keep\r\n");
+    EXPECT_EQ(readFile(source), "ann@example.com x@y.net");
 }
 
 TEST(ExtractCommandBinary, RunsWithTheDomainTableBesideTheProgram) {

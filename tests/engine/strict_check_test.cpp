@@ -85,6 +85,10 @@ TEST(StrictCheck, EachRuleWithThePublicSuffixList) {
                               {"jane@example.org", DropRule::CutFromWord, true},
                               // The public suffix with a label under it.
                               {"ann@co.uk", DropRule::PublicSuffix},
+                              // A domain met before keeps the order of the rules.
+                              {"bob@co.uk", DropRule::CutFromWord, true},
+                              {"bob@_.com", DropRule::DomainLabel, true},
+                              {"bob@2x.png", DropRule::FileName, true},
                               {"ann@foo.ck", DropRule::PublicSuffix},
                               {"ann@bar.foo.ck", std::nullopt},
                               {"ann@example.comx", DropRule::PublicSuffix},
@@ -111,6 +115,24 @@ TEST(StrictCheck, WithoutTheListTheDomainTableDecidesWithoutItsRepair) {
                               {"logo@2x.png", DropRule::FileName},
                               {"foo..bar@x.org", DropRule::LocalPart},
                           });
+}
+
+// The check remembers the list's verdict per domain, growing its table and starting afresh when it is
+// full: many more domains than it holds, met again and again, keep their own verdicts.
+TEST(StrictCheck, RemembersEachDomainsOwnVerdict) {
+    TempFolder folder;
+    PublicSuffixList suffixes;
+    ASSERT_TRUE(suffixes.load(folder.write("list.dat", kSuffixList)));
+    const ExtensionTable domains(kDomainLines);
+    StrictCheck check(domains, suffixes);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 100'000; ++i) {
+            const std::string domain = "host" + std::to_string(i) + (i % 3 == 0 ? ".comx" : ".com");
+            const std::optional<DropRule> expected =
+                i % 3 == 0 ? std::optional(DropRule::PublicSuffix) : std::nullopt;
+            ASSERT_EQ(check.judge("ann@" + domain, false), expected) << domain << " in round " << round;
+        }
+    }
 }
 
 std::vector<bool> cutMarks(std::string_view text) {

@@ -5,11 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace orvane {
 
@@ -44,8 +43,8 @@ inline constexpr std::size_t kLongestLabel = 63;
 //   long and new top-level domains (".museum", ".photography") are kept (PublicSuffix); without it,
 //   the domain table decides, and the address must end in one of its extensions as it stands: the
 //   table's one-character repair would make "logo@2x.pn" of "logo@2x.png" (CutToFit, DomainTable).
-// One check per thread: it remembers the list's verdict for each domain met, since a job meets the
-// same domains again and again.
+// One check per thread: what depends on the domain alone (its labels, its ending, the list's verdict)
+// is remembered per domain, since a job meets the same domains again and again.
 class StrictCheck {
 public:
     // `suffixes` may be empty (not loaded); both must outlive the check.
@@ -55,16 +54,25 @@ public:
     std::optional<DropRule> judge(std::string_view address, bool cutFromWord);
 
 private:
-    bool registrable(std::string_view domain);
+    // What the domain alone decides: DomainLabel, FileName, PublicSuffix (with the list), or nothing.
+    std::optional<DropRule> domainVerdict(std::string_view domain);
+    std::optional<DropRule> judgeDomain(std::string_view domain) const;
+    void remember(std::string_view domain, std::uint64_t hash, std::optional<DropRule> verdict);
 
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    // A remembered domain: its hash (never 0; 0 marks a free slot), its text in m_texts, its verdict.
+    struct Remembered {
+        std::uint64_t hash = 0;
+        std::uint32_t offset = 0;
+        std::uint8_t length = 0;
+        bool dropped = false;
+        DropRule rule = DropRule::DomainLabel;
     };
 
     const ExtensionTable& m_domains;
     const PublicSuffixList& m_suffixes;
-    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_verdicts;
+    std::vector<Remembered> m_slots; // open addressing, a power of two in size
+    std::string m_texts;
+    std::size_t m_remembered = 0;
 };
 
 } // namespace orvane

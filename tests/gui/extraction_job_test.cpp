@@ -295,8 +295,7 @@ TEST_F(ExtractionWindowTest, AListThatCannotBeWrittenIsReportedWithItsPathAndRea
     const std::string output = folder.folder("in - Extracted.txt"); // a folder stands in the way
     openWindow();
     chooseFile(source);
-    workspace.script().answerYes().answerYes();
-    click("createButton");
+    click("createButton"); // refused before any question (none is scripted) and before the scan
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], QStringLiteral("The output file ") + q(output) +
                                  QStringLiteral(" could not be written: Is a directory.\n\nNo output file "
@@ -377,6 +376,57 @@ TEST_F(ExtractionWindowTest, WithSubfoldersEachFileIsNamedRelativeToTheChosenFol
     EXPECT_EQ(readFile(folder.file("Directory  - Extracted.txt")),
               "ann@example.com\r\nbob@mail.org\r\ncarl@site.net\r\n");
     expectIdle();
+}
+
+// With "Keep only well-formed addresses" the end message, once the window is idle, counts what the
+// check left out and saves it as CSV where the user says; an existing file only on Yes.
+TEST_F(ExtractionWindowTest, TheStrictCheckOffersToSaveWhatItLeftOut) {
+    const std::string source = folder.write("in.txt", "logo@2x.png ann@example.com Mary&Jane@example.org");
+    const std::string csv = folder.file("left.csv");
+    openWindow();
+    ReadingOptions reading;
+    reading.strictCheck = true;
+    window->setReadingOptions(reading);
+    chooseFile(source);
+    workspace.script().answerYes().chooseAction().chooseSaveFile(q(csv));
+    click("createButton");
+    EXPECT_EQ(readFile(folder.file("in - Extracted.txt")), "ann@example.com\r\n");
+    const Prompt* offer = nullptr;
+    const Prompt* dialog = nullptr;
+    for (const Prompt& prompt : prompts()) {
+        offer = prompt.kind == Prompt::Kind::ActionMessage ? &prompt : offer;
+        dialog = prompt.kind == Prompt::Kind::SaveFile ? &prompt : dialog;
+    }
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->text, QStringLiteral("The strict check left out 2 candidate(s)."));
+    EXPECT_EQ(offer->action, QStringLiteral("Save as CSV..."));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->folder, q(folder.file("in - Extracted - Left out.csv")));
+    EXPECT_EQ(readFile(csv), "candidate,rule,file\r\nlogo@2x.png,file-name," + source +
+                                 "\r\njane@example.org,cut-from-word," + source + "\r\n");
+    expectIdle();
+
+    // Again: the list is replaced on Yes, the CSV is kept on No; the list itself is never replaced.
+    folder.write("left.csv", "keep\r\n");
+    workspace.script().answerYes().answerYes().chooseAction().chooseSaveFile(q(csv)).answerNo();
+    click("createButton");
+    EXPECT_EQ(readFile(csv), "keep\r\n");
+    workspace.script().clear();
+    workspace.script().answerYes().answerYes().chooseAction().chooseSaveFile(
+        q(folder.file("in - Extracted.txt")));
+    click("createButton");
+    EXPECT_EQ(messages().back(), QStringLiteral("The left-out candidates cannot replace the list file ") +
+                                     q(folder.file("in - Extracted.txt")) + QStringLiteral(" itself."));
+    EXPECT_EQ(readFile(folder.file("in - Extracted.txt")), "ann@example.com\r\n");
+
+    // Without the strict check no such message comes.
+    window->setReadingOptions(ReadingOptions{});
+    workspace.script().clear();
+    workspace.script().answerYes().answerYes();
+    click("createButton");
+    for (const Prompt& prompt : prompts()) {
+        EXPECT_NE(prompt.kind, Prompt::Kind::ActionMessage);
+    }
 }
 
 } // namespace

@@ -24,18 +24,19 @@ namespace orvane {
 
 bool operator==(const ReadingOptions& a, const ReadingOptions& b) {
     return a.includeSubfolders == b.includeSubfolders && a.readDocuments == b.readDocuments &&
-           a.decodeText == b.decodeText && a.skipUnreadable == b.skipUnreadable;
+           a.decodeText == b.decodeText && a.skipUnreadable == b.skipUnreadable &&
+           a.strictCheck == b.strictCheck;
 }
 
 namespace test {
 namespace {
 
-// The options with only the one of index i on (i = 4: none).
+// The options with only the one of index i on (i = 5: none).
 ReadingOptions only(int i) {
     ReadingOptions options;
-    std::array<bool*, 4> members = {&options.includeSubfolders, &options.readDocuments, &options.decodeText,
-                                    &options.skipUnreadable};
-    if (i < 4) {
+    std::array<bool*, 5> members = {&options.includeSubfolders, &options.readDocuments, &options.decodeText,
+                                    &options.skipUnreadable, &options.strictCheck};
+    if (i < 5) {
         *members[static_cast<std::size_t>(i)] = true;
     }
     return options;
@@ -64,7 +65,8 @@ protected:
 
     static std::vector<bool> ticks(const gui::ExtractionOptionsDialog& dialog) {
         std::vector<bool> ticked;
-        for (const char* name : {"includesubfolders", "readdocuments", "decodetext", "skipunreadable"}) {
+        for (const char* name :
+             {"includesubfolders", "readdocuments", "decodetext", "skipunreadable", "wellformedonly"}) {
             ticked.push_back(dialog.findChild<QCheckBox*>(QString::fromLatin1(name))->isChecked());
         }
         return ticked;
@@ -77,7 +79,7 @@ protected:
 
 TEST_F(ExtractionOptionsTest, TheStoreKeepsEachOptionOnItsOwnAndStartsWithAllOff) {
     EXPECT_EQ(gui::loadReadingOptions(QSettings(m_settingsPath, QSettings::IniFormat)), ReadingOptions{});
-    for (int i = 0; i <= 4; ++i) {
+    for (int i = 0; i <= 5; ++i) {
         SCOPED_TRACE(i);
         {
             QSettings settings(m_settingsPath, QSettings::IniFormat);
@@ -92,12 +94,13 @@ TEST_F(ExtractionOptionsTest, TheDialogShowsTheOptionsAndKeepsThemOnlyWhenConfir
     gui::ExtractionOptionsDialog* dialog = openDialog(*frame);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(ticks(*dialog), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(ticks(*dialog), (std::vector<bool>{false, false, false, false, false}));
     const std::vector<std::pair<const char*, const char*>> captions = {
         {"includesubfolders", "Include subfolders"},
         {"readdocuments", "Read inside documents and archives"},
         {"decodetext", "Decode encoded text"},
         {"skipunreadable", "Skip files that cannot be read"},
+        {"wellformedonly", "Keep only well-formed addresses"},
     };
     for (const auto& [name, caption] : captions) {
         EXPECT_EQ(dialog->findChild<QCheckBox*>(QString::fromLatin1(name))->text(),
@@ -110,7 +113,7 @@ TEST_F(ExtractionOptionsTest, TheDialogShowsTheOptionsAndKeepsThemOnlyWhenConfir
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(ticks(*dialog), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(ticks(*dialog), (std::vector<bool>{true, false, true, false, false}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frame->extractionOptionsDialog(), nullptr);
@@ -121,7 +124,7 @@ TEST_F(ExtractionOptionsTest, TheDialogShowsTheOptionsAndKeepsThemOnlyWhenConfir
 
     // Cancel forgets the changes.
     dialog = openDialog(*frame);
-    EXPECT_EQ(ticks(*dialog), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(ticks(*dialog), (std::vector<bool>{true, false, true, false, false}));
     dialog->findChild<QCheckBox*>(QStringLiteral("skipunreadable"))->click();
     dialog->findChild<QPushButton*>(QStringLiteral("cancelbutton"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -131,7 +134,7 @@ TEST_F(ExtractionOptionsTest, TheDialogShowsTheOptionsAndKeepsThemOnlyWhenConfir
     frame.reset();
     auto next = makeFrame();
     EXPECT_EQ(next->readingOptions(), expected);
-    EXPECT_EQ(ticks(*openDialog(*next)), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(ticks(*openDialog(*next)), (std::vector<bool>{true, false, true, false, false}));
 }
 
 TEST_F(ExtractionOptionsTest, EveryExtractionWindowTheFrameOpensGetsTheOptions) {

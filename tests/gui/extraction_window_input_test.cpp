@@ -226,6 +226,7 @@ TEST_F(ExtractionInputTest, TheReadingOptionsGoToTheJobAndAreNamedWithoutMovingA
         {{true, false, false, false}, QStringLiteral("Also: subfolders")},
         {{false, true, true, false}, QStringLiteral("Also: documents, decoding")},
         {{true, true, true, true}, QStringLiteral("Also: subfolders, documents, decoding, skip unreadable")},
+        {{false, false, false, false, true}, QStringLiteral("Also: well-formed only")},
         {{false, false, false, false}, QString()},
     };
     for (const Case& c : cases) {
@@ -242,6 +243,8 @@ TEST_F(ExtractionInputTest, TheReadingOptionsGoToTheJobAndAreNamedWithoutMovingA
         EXPECT_EQ(request.reading.readDocuments, c.options.readDocuments);
         EXPECT_EQ(request.reading.decodeText, c.options.decodeText);
         EXPECT_EQ(request.reading.skipUnreadable, c.options.skipUnreadable);
+        EXPECT_EQ(request.reading.strictCheck, c.options.strictCheck);
+        EXPECT_EQ(request.collectRejected, c.options.strictCheck); // for the end message
     }
     // It overlaps no described control.
     for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

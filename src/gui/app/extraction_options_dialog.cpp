@@ -14,13 +14,15 @@ ExtractionOptionsDialog::ExtractionOptionsDialog(const ReadingOptions& options, 
     : QDialog(parent), m_subfolders(new QCheckBox(QStringLiteral("Include subfolders"), this)),
       m_documents(new QCheckBox(QStringLiteral("Read inside documents and archives"), this)),
       m_decode(new QCheckBox(QStringLiteral("Decode encoded text"), this)),
-      m_skipUnreadable(new QCheckBox(QStringLiteral("Skip files that cannot be read"), this)) {
+      m_skipUnreadable(new QCheckBox(QStringLiteral("Skip files that cannot be read"), this)),
+      m_strict(new QCheckBox(QStringLiteral("Keep only well-formed addresses"), this)) {
     setFont(layoutFont());
     setObjectName(QStringLiteral("ExtractionOptions"));
     setWindowTitle(QStringLiteral("Extraction options"));
 
     auto* intro = new QLabel(QStringLiteral("What an extraction reads besides the plain bytes of the "
-                                            "chosen files. Every option is off at first."),
+                                            "chosen files, and what it keeps. Every option is off at "
+                                            "first."),
                              this);
     intro->setObjectName(QStringLiteral("intro"));
     intro->setWordWrap(true);
@@ -37,10 +39,18 @@ ExtractionOptionsDialog::ExtractionOptionsDialog(const ReadingOptions& options, 
     m_skipUnreadable->setToolTip(
         QStringLiteral("Skip a file that cannot be read instead of stopping; the skipped files are listed"));
 
+    m_strict->setObjectName(QStringLiteral("wellformedonly"));
+    m_strict->setToolTip(
+        QStringLiteral("Keep an address only when it is well formed and its domain ends in a "
+                       "real top-level domain (long ones such as .museum included); leave out "
+                       "file names such as logo@2x.png and addresses cut out of a longer "
+                       "word. What was left out can be saved at the end"));
+
     m_subfolders->setChecked(options.includeSubfolders);
     m_documents->setChecked(options.readDocuments);
     m_decode->setChecked(options.decodeText);
     m_skipUnreadable->setChecked(options.skipUnreadable);
+    m_strict->setChecked(options.strictCheck);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
@@ -51,7 +61,7 @@ ExtractionOptionsDialog::ExtractionOptionsDialog(const ReadingOptions& options, 
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
-    for (QCheckBox* box : {m_subfolders, m_documents, m_decode, m_skipUnreadable}) {
+    for (QCheckBox* box : {m_subfolders, m_documents, m_decode, m_skipUnreadable, m_strict}) {
         layout->addWidget(box);
     }
     layout->addStretch(1);
@@ -65,6 +75,7 @@ ReadingOptions ExtractionOptionsDialog::options() const {
     options.readDocuments = m_documents->isChecked();
     options.decodeText = m_decode->isChecked();
     options.skipUnreadable = m_skipUnreadable->isChecked();
+    options.strictCheck = m_strict->isChecked();
     return options;
 }
 

@@ -8,10 +8,10 @@ class QCheckBox;
 
 namespace orvane::gui {
 
-// Configure > "Extraction options...": the four reading options of an extraction as check boxes
-// ("Include subfolders", "Read inside documents and archives", "Decode encoded text", "Skip files
-// that cannot be read") with OK and Cancel. It shows the options it is given; the frame keeps
-// options() when the dialog is accepted.
+// Configure > "Extraction options...": the options of an extraction as check boxes ("Include
+// subfolders", "Read inside documents and archives", "Decode encoded text", "Skip files that cannot
+// be read", "Keep only well-formed addresses") with OK and Cancel. It shows the options it is given; the
+// frame keeps options() when the dialog is accepted.
 class ExtractionOptionsDialog final : public QDialog {
     Q_OBJECT
 
@@ -26,6 +26,7 @@ private:
     QCheckBox* m_documents;
     QCheckBox* m_decode;
     QCheckBox* m_skipUnreadable;
+    QCheckBox* m_strict;
 };
 
 } // namespace orvane::gui

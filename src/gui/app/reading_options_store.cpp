@@ -16,6 +16,7 @@ constexpr Key kKeys[] = {
     {"extraction/readDocuments", &ReadingOptions::readDocuments},
     {"extraction/decodeText", &ReadingOptions::decodeText},
     {"extraction/skipUnreadable", &ReadingOptions::skipUnreadable},
+    {"extraction/strictCheck", &ReadingOptions::strictCheck},
 };
 
 } // namespace

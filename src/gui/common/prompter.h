@@ -24,6 +24,27 @@ public:
     // A Yes/No box without icon, Yes being the default button. True only for Yes.
     virtual bool askYesNo(const QString& text) = 0;
 
+    // An OK box like message() with one more button captioned `action` (for example "Save as
+    // CSV..."). True when the user chose the action; OK and Escape give false. A prompter that offers
+    // no such button shows the plain box.
+    virtual bool messageWithAction(const QString& text, MessageIcon icon, const QString& action) {
+        static_cast<void>(action);
+        message(text, icon);
+        return false;
+    }
+
+    // The file-save dialog, `filter` written as for openFile(), opening on `suggested` (a path). Returns
+    // the chosen path, or nothing when the user cancels. It does not ask about replacing a file: the
+    // caller asks that through askYesNo(), so that it is asked the same way everywhere.
+    virtual std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& suggested) {
+        static_cast<void>(parent);
+        static_cast<void>(title);
+        static_cast<void>(filter);
+        static_cast<void>(suggested);
+        return std::nullopt;
+    }
+
     // The file-open dialog. `filter` is written as "Shown text|pattern" (for example
     // "Orvane list files (*.txt*)|* - Extracted*.txt*"); an empty folder means the folder last used
     // for that kind of file (the filter's shown text names the kind), else the home folder, never the

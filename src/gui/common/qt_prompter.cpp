@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace orvane::gui {
@@ -95,6 +96,29 @@ bool QtPrompter::askYesNo(const QString& text) {
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtPrompter::messageWithAction(const QString& text, MessageIcon icon, const QString& action) {
+    const ArrowWhileOpen arrow;
+    QMessageBox box(boxIcon(icon), kTitle, displayText(text), QMessageBox::Ok, dialogParent(nullptr));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* chosen = box.addButton(action, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == chosen;
+}
+
+std::optional<QString> QtPrompter::saveFile(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& suggested) {
+    const ArrowWhileOpen arrow;
+    const QString chosen =
+        QFileDialog::getSaveFileName(dialogParent(parent), title, suggested, nameFilters(filter), nullptr,
+                                     QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 std::optional<QString> QtPrompter::openFile(QWidget* parent, const QString& title, const QString& filter,

@@ -21,6 +21,9 @@ public:
 
     void message(const QString& text, MessageIcon icon) override;
     bool askYesNo(const QString& text) override;
+    bool messageWithAction(const QString& text, MessageIcon icon, const QString& action) override;
+    std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& suggested) override;
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& folder) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;

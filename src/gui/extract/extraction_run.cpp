@@ -3,6 +3,7 @@
 #include "gui/common/prompter.h"
 #include "gui/common/workspace.h"
 #include "gui/extract/extraction_view.h"
+#include "gui/extract/left_out_offer.h"
 #include "gui/lists/list_text.h"
 
 #include <QFileInfo>
@@ -65,21 +66,28 @@ void ExtractionRun::run(const ExtractionRequest& request) {
     m_mode = request.mode;
     m_multiplier = stageMultiplier(request);
     std::optional<UserMessage> notice;
+    std::optional<ExtractionOutcome> leftOut;
     {
         // "Working..." now, "Idle." when the window is idle again; the work begins at onBusy.
         JobScope job(
             m_workspace, [this](bool shown) { m_view.showEscapeHint(shown); }, JobScope::Start::Later);
         m_job = &job;
-        const ExtractionOutcome outcome = extract(request);
+        ExtractionOutcome outcome = extract(request);
         showOutcome(outcome);
         // The closing steps, on every path.
         job.end();
         m_job = nullptr;
         m_view.leaveBusyLayout();
         notice = oldSplitNotice(outcome);
+        if (!outcome.rejected.empty()) {
+            leftOut = std::move(outcome);
+        }
     }
     if (notice) {
         showMessage(*notice);
+    }
+    if (leftOut) {
+        offerLeftOutCandidates(m_workspace, *leftOut);
     }
 }
 

@@ -262,6 +262,8 @@ ExtractionRequest ExtractionWindow::jobRequest() const {
     request.domainsPath =
         toFileSystemPath(QDir(m_workspace.programFolder()).filePath(QStringLiteral("domains.ini")));
     request.reading = m_reading;
+    // With the strict check, the end message offers the candidates it left out.
+    request.collectRejected = m_reading.strictCheck;
     return request;
 }
 

@@ -66,6 +66,9 @@ QStringList readingOptionNames(const ReadingOptions& options) {
     if (options.skipUnreadable) {
         names << QStringLiteral("skip unreadable");
     }
+    if (options.strictCheck) {
+        names << QStringLiteral("well-formed only");
+    }
     return names;
 }
 

@@ -17,6 +17,10 @@ const char* kindName(Prompt::Kind kind) {
         return "file dialog";
     case Prompt::Kind::ChooseFolder:
         return "folder browser";
+    case Prompt::Kind::ActionMessage:
+        return "message with an action";
+    case Prompt::Kind::SaveFile:
+        return "save dialog";
     }
     return "?";
 }
@@ -58,6 +62,26 @@ ScriptedPrompter& ScriptedPrompter::cancelFolder() {
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::chooseAction() {
+    m_answers.push_back({Prompt::Kind::ActionMessage, true, std::nullopt, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::closeActionMessage() {
+    m_answers.push_back({Prompt::Kind::ActionMessage, false, std::nullopt, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::chooseSaveFile(const QString& path) {
+    m_answers.push_back({Prompt::Kind::SaveFile, true, path, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::cancelSaveFile() {
+    m_answers.push_back({Prompt::Kind::SaveFile, false, std::nullopt, {}});
+    return *this;
+}
+
 std::vector<QString> ScriptedPrompter::messages() const {
     std::vector<QString> texts;
     for (const Prompt& prompt : m_prompts) {
@@ -88,7 +112,7 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(Prompt::Kind kind
 }
 
 void ScriptedPrompter::message(const QString& text, gui::MessageIcon icon) {
-    m_prompts.push_back({Prompt::Kind::Message, text, icon, {}, {}, {}});
+    m_prompts.push_back({Prompt::Kind::Message, text, icon, {}, {}, {}, {}});
     if (m_onMessage) {
         m_onMessage(m_prompts.back());
     }
@@ -102,7 +126,7 @@ void ScriptedPrompter::leaveDialog() {
 }
 
 bool ScriptedPrompter::askYesNo(const QString& text) {
-    m_prompts.push_back({Prompt::Kind::YesNo, text, gui::MessageIcon::None, {}, {}, {}});
+    m_prompts.push_back({Prompt::Kind::YesNo, text, gui::MessageIcon::None, {}, {}, {}, {}});
     const auto answer = take(Prompt::Kind::YesNo, text);
     return answer && answer->yes;
 }
@@ -111,19 +135,37 @@ std::optional<QString> ScriptedPrompter::openFile(QWidget*, const QString& title
                                                   const QString& folder) {
     const auto remembered = m_folders.find(filter);
     const QString opensIn = !folder.isEmpty() || remembered == m_folders.end() ? folder : remembered->second;
-    m_prompts.push_back({Prompt::Kind::OpenFile, title, gui::MessageIcon::None, filter, folder, opensIn});
+    m_prompts.push_back({Prompt::Kind::OpenFile, title, gui::MessageIcon::None, filter, folder, opensIn, {}});
     const auto answer = take(Prompt::Kind::OpenFile, title);
     return answer ? answer->path : std::nullopt;
 }
 
 std::optional<QString> ScriptedPrompter::chooseFolder(QWidget*, const QString& title) {
-    m_prompts.push_back({Prompt::Kind::ChooseFolder, title, gui::MessageIcon::None, {}, {}, {}});
+    m_prompts.push_back({Prompt::Kind::ChooseFolder, title, gui::MessageIcon::None, {}, {}, {}, {}});
     const auto answer = take(Prompt::Kind::ChooseFolder, title);
     return answer ? answer->path : std::nullopt;
 }
 
 void ScriptedPrompter::rememberFolder(const QString& filter, const QString& folder) {
     m_folders[filter] = folder;
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+bool ScriptedPrompter::messageWithAction(const QString& text, gui::MessageIcon icon, const QString& action) {
+    m_prompts.push_back({Prompt::Kind::ActionMessage, text, icon, {}, {}, {}, action});
+    const auto answer = take(Prompt::Kind::ActionMessage, text);
+    return answer && answer->yes;
+}
+
+std::optional<QString> ScriptedPrompter::saveFile(QWidget*, const QString& title, const QString& filter,
+                                                  const QString& suggested) {
+    m_prompts.push_back(
+        {Prompt::Kind::SaveFile, title, gui::MessageIcon::None, filter, suggested, suggested, {}});
+    const auto answer = take(Prompt::Kind::SaveFile, title);
+    return answer ? answer->path : std::nullopt;
 }
 
 } // namespace orvane::test

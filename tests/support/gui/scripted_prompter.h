@@ -13,13 +13,14 @@ namespace orvane::test {
 
 // What a window asked the user, in order.
 struct Prompt {
-    enum class Kind { Message, YesNo, OpenFile, ChooseFolder };
+    enum class Kind { Message, YesNo, OpenFile, ChooseFolder, ActionMessage, SaveFile };
     Kind kind;
     QString text;                                   // message or question; dialog title
     gui::MessageIcon icon = gui::MessageIcon::None; // messages only
     QString filter;                                 // file dialog only
     QString folder;                                 // file dialog only: as the window asked
     QString opensIn; // file dialog only: the folder asked for, else the one remembered for its filter
+    QString action;  // the extra button of a message with an action
 };
 
 // The prompter of window tests. Message boxes are recorded and closed at once. Questions and dialogs
@@ -37,6 +38,11 @@ public:
     ScriptedPrompter& cancelFile();
     ScriptedPrompter& chooseFolder(const QString& path);
     ScriptedPrompter& cancelFolder();
+    // A message with an extra button: choose that button, or OK.
+    ScriptedPrompter& chooseAction();
+    ScriptedPrompter& closeActionMessage();
+    ScriptedPrompter& chooseSaveFile(const QString& path);
+    ScriptedPrompter& cancelSaveFile();
 
     // From now on every dialog leaves the program without an active window when it closes, as a real
     // modal dialog does until the window manager activates the frame again: the application has no
@@ -57,6 +63,9 @@ public:
                                     const QString& folder) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
     void rememberFolder(const QString& filter, const QString& folder) override;
+    bool messageWithAction(const QString& text, gui::MessageIcon icon, const QString& action) override;
+    std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& suggested) override;
 
 private:
     struct Answer {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Extraction speed against ripgrep (two threads and one) and a plain read of the same files on one
 # thread and on two (bench/extract/read_floor.cpp) on a generated corpus (about 200 MB in 2,000 files); reading
-# inside documents on against off; a 1 GB single file on all cores against one; peak memory; then the
-# engine's passes over 2,000,000 addresses and the cost of the step hook.
+# inside documents on against off; the strict check on against off; a 1 GB single file on all cores
+# against one; peak memory; then the engine's passes over 2,000,000 addresses and the cost of the step hook.
 #
 # usage: bench/extract_bench.sh [--runs N]
 # Builds Release into build-bench (or reuses it), generates bench/corpus once (seed 1).
@@ -86,6 +86,11 @@ ratios "$out/extract.json" "orvane-cli / rg -j2 (bar 0.6):" orvane-cli ripgrep-j
 hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$list'" --export-json "$out/documents.json" \
     -n off "'$run' '$corpus' >/dev/null" -n documents "'$run' '$corpus' --documents >/dev/null"
 ratios "$out/documents.json" "--documents / off (bar 1.15):" documents off
+
+# The strict check on the same corpus (bar: within 1.1x of off).
+hyperfine --style basic --warmup 1 --runs "$runs" --prepare "rm -f '$list'" --export-json "$out/strict.json" \
+    -n off "$orvane_cmd" -n strict "'$cli' extract --strict --yes '$corpus' >/dev/null"
+ratios "$out/strict.json" "--strict / off (bar 1.1):" strict off
 
 # One file of about 1 GB: all cores against one (taskset), bar 0.6.
 big=$root/bench/big

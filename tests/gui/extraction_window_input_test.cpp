@@ -246,7 +246,7 @@ TEST_F(ExtractionInputTest, TheReadingOptionsGoToTheJobAndAreNamedWithoutMovingA
         EXPECT_EQ(request.reading.strictCheck, c.options.strictCheck);
         EXPECT_EQ(request.collectRejected, c.options.strictCheck); // for the end message
     }
-    // It overlaps no described control.
+    // It overlaps no other control of the window.
     for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control != shownOptions && !control->isHidden()) {
             EXPECT_FALSE(control->geometry().intersects(shownOptions->geometry()))

@@ -163,7 +163,7 @@ public:
     // The start question, with N files (1 in single-file mode). No ends the job.
     virtual bool askProceed(ExtractionMode mode, std::size_t fileCount) = 0;
     // The user confirmed: the busy part begins (the window shows its busy layout; directory mode:
-    // ProgressBar3 gets the maximum m x N).
+    // bar3, the total bar, gets the maximum m x N).
     virtual void onBusy(ExtractionMode /*mode*/, std::size_t /*fileCount*/) {}
     virtual void onStage(const StageInfo& /*stage*/) {}
     // Progress of the current stage: `done` positions (Scanning) or entries passed (the two passes).

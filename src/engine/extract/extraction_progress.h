@@ -7,8 +7,9 @@
 namespace orvane {
 
 // The three progress bars of the extraction window for a stage and a step value; values may be
-// fractional. ProgressBar1 is the single-file bar, ProgressBar2 and ProgressBar3 the directory bars
-// (current task, total). A stage without steps gives the values of its first step.
+// fractional. bar1 is the single-file bar, bar2 and bar3 the directory bars (current task, total);
+// the window's layout names them ProgressBar1 to ProgressBar3, and its controls keep those names in
+// comments. A stage without steps gives the values of its first step.
 struct ProgressBar {
     double maximum = 0;
     double value = 0;

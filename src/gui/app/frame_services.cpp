@@ -18,6 +18,8 @@ FrameServices::~FrameServices() = default;
 
 FrameServices FrameServices::production() {
     FrameServices services;
+    // "cvn20" is the store's name since the first release: keeping it finds the agreement's
+    // acceptance and the options a user saved with any earlier version.
     services.settings =
         std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                     QCoreApplication::organizationName(), QStringLiteral("cvn20"));

@@ -76,8 +76,9 @@ public:
     // window chooses it. False, with nothing changed, for anything else or while a job runs.
     bool chooseDropped(const QString& path);
 
-    // The reading beyond the described default that the frame's settings turn on (all off by
-    // default). The window passes it to every job and names the options that are on.
+    // The extra reading that the frame's settings turn on (subfolders, documents, decoding, skipping;
+    // all off by default, when a job reads the chosen files' bytes as they stand). The window passes
+    // it to every job and names the options that are on.
     void setReadingOptions(const ReadingOptions& options);
     const ReadingOptions& readingOptions() const { return m_reading; }
 
@@ -137,7 +138,9 @@ private:
     ReadingOptions m_reading;
     StepListener m_stepListener;
 
-    // The controls, by role; the described names are their object names' origin (in comments).
+    // The controls, by role. The comment after each is the control's name in the window's first
+    // layout, whose twip positions this window keeps: it lets a position be checked against that
+    // layout (Frame1 the source frame, Command1 "...", ProgressBar3 the total bar, and so on).
     QGroupBox* m_sourceFrame = nullptr;           // Frame1
     QLabel* m_sourcePathLabel = nullptr;          // MainFilevisible
     QPushButton* m_chooseSourceButton = nullptr;  // Command1

@@ -146,7 +146,7 @@ void ExtractionWindow::buildModeAndStatus() {
     m_modeList->setAccessibleName(QStringLiteral("Extraction mode"));
     m_modeList->addItem(QStringLiteral("Single file mode"), static_cast<int>(ExtractionMode::SingleFile));
     m_modeList->addItem(QStringLiteral("Directory mode"), static_cast<int>(ExtractionMode::Directory));
-    // Between the mode list and the status frame, over no described control.
+    // Between the mode list and the status frame, in a strip that no other control covers.
     m_readingOptionsLabel = label(this, "readingOptionsLabel", QString(), twipsRect(2400, 1575, 4215, 225));
 
     m_statusFrame = placed(new QGroupBox(QStringLiteral("Status"), this), "statusFrame",

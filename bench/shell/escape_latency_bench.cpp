@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 class SilentPrompter final : public orvane::gui::Prompter {
 public:
-    void message(const QString&, orvane::gui::MessageIcon) override {}
+    void message(const QString&, orvane::MessageIcon) override {}
     bool askYesNo(const QString&) override { return true; }
     std::optional<QString> openFile(QWidget*, const QString&, const QString&, const QString&) override {
         return {};

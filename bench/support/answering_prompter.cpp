@@ -4,7 +4,7 @@
 
 namespace orvane::bench {
 
-void AnsweringPrompter::message(const QString& text, gui::MessageIcon) {
+void AnsweringPrompter::message(const QString& text, MessageIcon) {
     lastMessageAt = std::chrono::steady_clock::now();
     ++messages;
     std::cerr << "message: " << text.toStdString() << '\n';

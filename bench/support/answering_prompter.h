@@ -19,7 +19,7 @@ public:
     int messages = 0;
     std::optional<std::chrono::steady_clock::time_point> lastMessageAt;
 
-    void message(const QString& text, gui::MessageIcon icon) override;
+    void message(const QString& text, MessageIcon icon) override;
     bool askYesNo(const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& folder) override;

@@ -37,9 +37,12 @@ void appendOption(std::string& text, std::string_view names, std::string_view he
 
 std::string optionNames(const OptionDeclaration& option) {
     std::string names = option.shortName != '\0' ? std::string("-") + option.shortName + ", " : "    ";
-    names += "--" + std::string(option.longName);
+    // Appended piece by piece: `"--" + std::string(...)` makes GCC 12 warn (-Wrestrict) in Release.
+    names += "--";
+    names += option.longName;
     if (!option.valueName.empty()) {
-        names += "=" + std::string(option.valueName);
+        names += '=';
+        names += option.valueName;
     }
     return names;
 }
@@ -47,7 +50,8 @@ std::string optionNames(const OptionDeclaration& option) {
 std::string usageLine(const CommandDeclaration& command) {
     std::string line = "orvane-cli " + std::string(command.name) + " [OPTIONS]";
     for (const std::string_view operand : command.operands) {
-        line += " " + std::string(operand);
+        line += ' ';
+        line += operand;
     }
     return line;
 }

@@ -57,7 +57,8 @@ constexpr std::array<OptionDeclaration, 17> kOptions{{
      'o',
      "output",
      "FILE",
-     "write the list to FILE instead of the name made from SOURCE; - writes it to standard output",
+     "write the list to FILE instead of the name made from SOURCE; - writes it to standard output, "
+     "its lines ending in LF (list files end theirs in CR LF)",
      {}},
     {OptionId::Sources,
      '\0',

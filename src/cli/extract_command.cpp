@@ -1,6 +1,7 @@
 // orvane-cli extract: the extraction job for scripts, with the same results as the extraction window.
 #include "cli/commands.h"
 #include "cli/csv_destination.h"
+#include "cli/lf_line_ends.h"
 #include "cli/progress_line.h"
 #include "cli/separator_option.h"
 #include "cli/sources_csv.h"
@@ -268,10 +269,12 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         }
     }
 
+    LfLineEnds lineEnds;
     if (toStandardOutput) {
         request.outputPath = kStandardOutputName;
-        request.outputSink = [&out](std::string_view bytes) -> std::optional<FileError> {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        request.outputSink = [&out, &lineEnds](std::string_view bytes) -> std::optional<FileError> {
+            const std::string_view text = lineEnds.convert(bytes);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.flush();
             if (!out) {
                 const int error = outputError(out);

@@ -111,11 +111,11 @@ TEST_F(ExtractReadingTest, StandardInputToStandardOutputEndToEnd) {
     const Result result = runShell(
         "printf 'To: Ann@Example.com\\r\\nbob@mail.org ann@example.com x@y.zz' | \"$CLI\" extract -o - -");
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(result.out, "ann@example.com\r\nbob@mail.org\r\n");
+    EXPECT_EQ(result.out, "ann@example.com\nbob@mail.org\n");
     EXPECT_EQ(result.err, "2 e-mail addresses found. Output file is:\n(standard output)\n");
 
     const Result comma = runShell("echo 'ann@example.com' | \"$CLI\" extract -s comma -o- -");
-    EXPECT_EQ(comma.out, "ann@example.com, \r\n");
+    EXPECT_EQ(comma.out, "ann@example.com, \n");
 }
 
 TEST_F(ExtractReadingTest, OutputFileAndStandardOutputInProcess) {
@@ -134,7 +134,7 @@ TEST_F(ExtractReadingTest, OutputFileAndStandardOutputInProcess) {
 
     const Result toOutput = run({"extract", "-o", "-", source});
     EXPECT_EQ(toOutput.code, 0) << toOutput.err;
-    EXPECT_EQ(toOutput.out, "carl@example.com\r\n");
+    EXPECT_EQ(toOutput.out, "carl@example.com\n");
     EXPECT_FALSE(fileExists(m_folder.file("in - Extracted.txt")));
 
     const std::string nothing = "no address here";
@@ -156,7 +156,7 @@ TEST_F(ExtractReadingTest, TheListOnStandardOutputMeetsAFullDiskAndAClosedPipe) 
 
     const Result closed = runShell("\"$CLI\" extract -o - " + shellQuoted(source) +
                                    " | head -n 1\necho \"status ${PIPESTATUS[0]}\"");
-    EXPECT_EQ(closed.out, "user0@example.com\r\nstatus 0\n");
+    EXPECT_EQ(closed.out, "user0@example.com\nstatus 0\n");
     EXPECT_EQ(closed.err, "");
 }
 
@@ -342,11 +342,7 @@ TEST_F(ExtractReadingTest, EveryKindOfFileGivesExactlyTheAddressesAReaderSees) {
                           std::filesystem::copy_options::recursive);
     const Result result = run({"extract", "-r", "--documents", "--decode", "-o", "-", tree.string()});
     EXPECT_EQ(result.code, 0) << result.err;
-    std::string expected;
-    for (const char c : readFile(ORVANE_TEST_DATA_DIR "/reading_tree.expected")) {
-        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    }
-    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.out, readFile(ORVANE_TEST_DATA_DIR "/reading_tree.expected"));
 }
 
 // What --decode reads that the bytes do not show: a page generator's cloaked addresses (references in
@@ -373,10 +369,10 @@ TEST_F(ExtractReadingTest, DecodeReadsCloakedDefangedAndUnmarkedText) {
     };
     const std::vector<Case> cases = {
         {"cloaked.html", readFile(ORVANE_TEST_DATA_DIR "/cloaked_addresses.html"),
-         "barry@debian.org\r\nbugs@lists.example.org\r\nsec@example.com\r\nteam@example.com\r\n"},
-        {"ru_le.txt", cyrillic, "ivan@example.ru\r\n"},
-        {"ru_be.txt", swapped, "ivan@example.ru\r\n"},
-        {"de.mo", catalogue, "l10n@example.org\r\n"},
+         "barry@debian.org\nbugs@lists.example.org\nsec@example.com\nteam@example.com\n"},
+        {"ru_le.txt", cyrillic, "ivan@example.ru\n"},
+        {"ru_be.txt", swapped, "ivan@example.ru\n"},
+        {"de.mo", catalogue, "l10n@example.org\n"},
     };
     for (const Case& c : cases) {
         const std::string path = m_folder.write(c.name, c.bytes);
@@ -389,7 +385,7 @@ TEST_F(ExtractReadingTest, DecodeReadsCloakedDefangedAndUnmarkedText) {
     // A document in the same job is read whole, and its addresses are kept as well.
     const Result pdf = run(
         {"extract", "--documents", "--decode", "-o", "-", ORVANE_TEST_DATA_DIR "/reading_tree/i_report.pdf"});
-    EXPECT_EQ(pdf.out, "pdf.one@example.org\r\npdf.two@example.net\r\n") << pdf.err;
+    EXPECT_EQ(pdf.out, "pdf.one@example.org\npdf.two@example.net\n") << pdf.err;
     // Standard input through the program itself, the same.
     const Result piped =
         runShell("\"$CLI\" extract --decode --domains " + shellQuoted(m_program.file("domains.ini")) +

@@ -97,7 +97,7 @@ private:
         if (reading) {
             text += m_fileName;
         } else {
-            text += stageLabels(m_mode, stage).results2.value_or("");
+            text += stageLabels(m_mode, stage).detail.value_or("");
             if (stage.stage == ExtractionStage::TestingDomains ||
                 stage.stage == ExtractionStage::DeletingDoubles) {
                 text += ' ';
@@ -360,7 +360,7 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     switch (outcome.status) {
     case ExtractionStatus::Written: {
         const LabelTexts labels = outcomeLabels(outcome);
-        report << labels.results.value_or("") << "\n" << labels.results2.value_or("") << "\n";
+        report << labels.headline.value_or("") << "\n" << labels.detail.value_or("") << "\n";
         if (const auto notice = oldSplitNotice(outcome)) {
             report << notice->text << "\n";
         }
@@ -374,7 +374,7 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     }
     case ExtractionStatus::NothingFound: {
         const LabelTexts labels = outcomeLabels(outcome);
-        report << labels.results.value_or("") << "\n" << labels.results2.value_or("") << "\n";
+        report << labels.headline.value_or("") << "\n" << labels.detail.value_or("") << "\n";
         return kExitNothing;
     }
     case ExtractionStatus::WriteFailed:

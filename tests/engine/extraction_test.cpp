@@ -46,13 +46,13 @@ public:
         return proceed;
     }
     void onBusy(ExtractionMode, std::size_t fileCount) override {
-        events.push_back("busy " + std::to_string(fileCount) + " " + *busyLabels(mode).publishNumberOfEmails);
+        events.push_back("busy " + std::to_string(fileCount) + " " + *busyLabels(mode).activity);
     }
     void onStage(const StageInfo& stage) override {
         const LabelTexts labels = stageLabels(mode, stage);
-        std::string line = labels.results2.value_or("-");
-        if (labels.publishNumberOfEmails) {
-            line += " | " + *labels.publishNumberOfEmails;
+        std::string line = labels.detail.value_or("-");
+        if (labels.activity) {
+            line += " | " + *labels.activity;
         }
         if (stage.stage != ExtractionStage::Preloading && stage.stage != ExtractionStage::Reformatting &&
             stage.stage != ExtractionStage::Saving) {
@@ -106,8 +106,8 @@ TEST_F(ExtractionTest, SingleFileWritesTheSurvivorsInTheOrderFound) {
     EXPECT_EQ(outcome.written, 3u);
     EXPECT_EQ(readFile(outcome.outputPath), "ann@example.com\r\nbob@mail.org\r\ndora@host.com\r\n");
     EXPECT_FALSE(outcome.oldSplit);
-    EXPECT_EQ(outcomeLabels(outcome).results, "3 e-mail addresses found. Output file is:");
-    EXPECT_EQ(outcomeLabels(outcome).results2, outcome.outputPath);
+    EXPECT_EQ(outcomeLabels(outcome).headline, "3 e-mail addresses found. Output file is:");
+    EXPECT_EQ(outcomeLabels(outcome).detail, outcome.outputPath);
     EXPECT_FALSE(outcomeMessage(outcome));
 
     // Without double removal, and in one line with a separator.
@@ -244,7 +244,7 @@ TEST_F(ExtractionTest, RefusalsBeforeTheJobStarts) {
     m_observer.proceed = false;
     const ExtractionOutcome declined = extractAddresses(single(source), m_observer);
     EXPECT_EQ(declined.status, ExtractionStatus::ProceedDeclined);
-    EXPECT_EQ(outcomeLabels(declined).results, "Action cancelled.");
+    EXPECT_EQ(outcomeLabels(declined).headline, "Action cancelled.");
     EXPECT_EQ(m_observer.events, std::vector<std::string>{"proceed? 1"}); // never busy
     EXPECT_FALSE(fileExists(m_folder.file("in - Extracted.txt")));
 }
@@ -264,7 +264,7 @@ TEST_F(ExtractionTest, NothingWrittenWhenNothingSurvivesOrTheUserCancels) {
         const ExtractionOutcome outcome = extractAddresses(single(source), cancelling);
         EXPECT_EQ(outcome.status, ExtractionStatus::Cancelled);
         EXPECT_EQ(outcomeMessage(outcome)->text, "Canceled by user.");
-        EXPECT_EQ(outcomeLabels(outcome).results, "Canceled by user.");
+        EXPECT_EQ(outcomeLabels(outcome).headline, "Canceled by user.");
         EXPECT_EQ(readFile(output), "keep me\r\n");
     }
 
@@ -272,8 +272,8 @@ TEST_F(ExtractionTest, NothingWrittenWhenNothingSurvivesOrTheUserCancels) {
     m_config.write("domains.ini", "net\nbiz\n");
     const ExtractionOutcome nothing = extractAddresses(single(source), m_observer = RecordingObserver{});
     EXPECT_EQ(nothing.status, ExtractionStatus::NothingFound);
-    EXPECT_EQ(outcomeLabels(nothing).results, "No e-mail addresses found in the selected file.");
-    EXPECT_EQ(outcomeLabels(nothing).results2, "No output file written.");
+    EXPECT_EQ(outcomeLabels(nothing).headline, "No e-mail addresses found in the selected file.");
+    EXPECT_EQ(outcomeLabels(nothing).detail, "No output file written.");
     EXPECT_EQ(readFile(output), "keep me\r\n");
 
     std::string tooMany;
@@ -298,7 +298,7 @@ TEST_F(ExtractionTest, AFileThatCannotBeOpenedEndsTheWholeJob) {
     observer.beforeProceed = [&] { std::filesystem::remove(second); };
     const ExtractionOutcome outcome = extractAddresses(directory(m_folder.path()), observer);
     EXPECT_EQ(outcome.status, ExtractionStatus::SourceNotFound);
-    EXPECT_EQ(outcomeLabels(outcome).results, "");
+    EXPECT_EQ(outcomeLabels(outcome).headline, "");
     EXPECT_FALSE(fileExists(m_folder.file("Directory  - Extracted.txt")));
 
     // A folder given as a file.

@@ -197,7 +197,7 @@ TEST_F(EscapeFixture, EscapeDuringAJobStopsItAtItsNextPoll) {
         EXPECT_FALSE(JobScope::isRunning());
         ASSERT_EQ(m_workspace.script().prompts().size(), 1u);
         EXPECT_EQ(m_workspace.script().prompts()[0].text, QStringLiteral("Canceled by user."));
-        EXPECT_EQ(m_workspace.script().prompts()[0].icon, gui::MessageIcon::Warning);
+        EXPECT_EQ(m_workspace.script().prompts()[0].icon, MessageIcon::Warning);
         m_workspace.script().clear();
 
         // The next job runs to its end.
@@ -272,7 +272,7 @@ TEST_F(EscapeFixture, RunRefusesASecondJobAndReportsWhatAJobThrows) {
         EXPECT_TRUE(ran);
         EXPECT_FALSE(secondRan) << "a second job is refused while one runs";
         EXPECT_EQ(m_workspace.script().messages(), std::vector<QString>{c.message});
-        EXPECT_EQ(m_workspace.script().prompts().back().icon, gui::MessageIcon::Warning);
+        EXPECT_EQ(m_workspace.script().prompts().back().icon, MessageIcon::Warning);
         EXPECT_TRUE(enabledDuringBox) << "the frame comes back before the message";
         EXPECT_TRUE(m_workspace.window().isEnabled());
         EXPECT_FALSE(m_hint->isVisible());

@@ -40,28 +40,28 @@ TEST_F(ExtractionWindowTest, ShowsEveryStageInTheBusyLayout) {
         EXPECT_EQ(scan.colour, kBusyColour);
         EXPECT_EQ(scan.height, twips(ExtractionWindow::kBusyHeightTwips));
         EXPECT_EQ(scan.outerHeight - window->parentWidget()->height(), twips(5535 - 4440));
-        EXPECT_EQ(scan.results, QStringLiteral("Working, please stand by..."));
+        EXPECT_EQ(scan.headline, QStringLiteral("Working, please stand by..."));
         EXPECT_EQ(scan.activity, QStringLiteral("Searching for potential e-mail strings..."));
         EXPECT_EQ(scan.activityLeft, twips(directory ? 1800 : 1680));
         if (directory) {
-            EXPECT_EQ(scan.results2, QStringLiteral("Extracting a.txt   (1/2)"));
+            EXPECT_EQ(scan.detail, QStringLiteral("Extracting a.txt   (1/2)"));
             EXPECT_EQ(scan.bar2Maximum, n);
             EXPECT_EQ(scan.bar3Maximum, m * N);
             ASSERT_EQ(shots.count("scan 2"), 1u);
-            EXPECT_EQ(shots["scan 2"].results2, QStringLiteral("Extracting b.txt   (2/2)"));
+            EXPECT_EQ(shots["scan 2"].detail, QStringLiteral("Extracting b.txt   (2/2)"));
             EXPECT_EQ(shots["scan 2"].bar2Value, 0);
             // The scan is nearly all of the job: at the start of the second of two files the total
             // bar stands near half.
             EXPECT_NEAR(shots["scan 2"].bar3Value / (m * N), 0.5, 0.03);
         } else {
-            EXPECT_EQ(scan.results2, QStringLiteral("Extracting current file."));
+            EXPECT_EQ(scan.detail, QStringLiteral("Extracting current file."));
             EXPECT_EQ(scan.bar1Maximum, m * n);
         }
         EXPECT_EQ(scan.bar1Value, 0);
 
         ASSERT_EQ(shots.count("domains"), 1u);
         const Snapshot& domains = shots["domains"];
-        EXPECT_EQ(domains.results2, QStringLiteral("Testing domain extensions..."));
+        EXPECT_EQ(domains.detail, QStringLiteral("Testing domain extensions..."));
         EXPECT_EQ(domains.activity, QStringLiteral("Purging extensions and testing domain names..."));
         EXPECT_EQ(domains.bar1Maximum, m * c);
         // The scan is done: the bars stand at its share, the passes fill the rest.
@@ -72,7 +72,7 @@ TEST_F(ExtractionWindowTest, ShowsEveryStageInTheBusyLayout) {
 
         ASSERT_EQ(shots.count("doubles"), 1u);
         const Snapshot& doubles = shots["doubles"];
-        EXPECT_EQ(doubles.results2, QStringLiteral("Deleting doubles."));
+        EXPECT_EQ(doubles.detail, QStringLiteral("Deleting doubles."));
         EXPECT_EQ(doubles.activity, QStringLiteral("Purging doubles..."));
         EXPECT_DOUBLE_EQ(doubles.bar1Value / (m * c), 0.975);
         EXPECT_EQ(doubles.bar2Value, 1);

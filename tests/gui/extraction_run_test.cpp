@@ -23,8 +23,8 @@ using gui::ExtractionRun;
 class RecordingView final : public gui::ExtractionView {
 public:
     void showTexts(const LabelTexts& texts) override {
-        if (texts.results2) {
-            detail.push_back(*texts.results2);
+        if (texts.detail) {
+            detail.push_back(*texts.detail);
         }
     }
     void clearActivity() override {}

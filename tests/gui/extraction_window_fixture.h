@@ -44,7 +44,6 @@ namespace orvane::test {
 using gui::ExtractionWindow;
 using gui::LabelButton;
 using gui::ListViewerWindow;
-using gui::MessageIcon;
 using gui::ScaledProgressBar;
 using gui::twips;
 using gui::twipsRect;
@@ -67,8 +66,8 @@ inline QString replaceQuestion(const std::string& output) {
 
 // What the window looked like at one stage of a running job.
 struct Snapshot {
-    QString results;
-    QString results2;
+    QString headline;
+    QString detail;
     QString activity;
     int activityLeft = 0;
     int height = 0;
@@ -140,8 +139,8 @@ public:
 
     Snapshot snapshot() {
         Snapshot shot;
-        shot.results = text("resultLabel");
-        shot.results2 = text("resultDetailLabel");
+        shot.headline = text("resultLabel");
+        shot.detail = text("resultDetailLabel");
         shot.activity = text("activityLabel");
         shot.activityLeft = child<QLabel>("activityLabel")->x();
         shot.height = window->height();

@@ -10,7 +10,6 @@
 namespace orvane::test {
 namespace {
 
-using gui::MessageIcon;
 using gui::twipsRect;
 
 class ListManagerInputTest : public ListManagerFixture {

@@ -18,7 +18,6 @@ namespace orvane::test {
 namespace {
 
 using gui::ListViewerWindow;
-using gui::MessageIcon;
 
 const QString kCanceled = QStringLiteral("Canceled by user.");
 const QString kPurgeClosing = QStringLiteral("Finished deleting referenced e-mail addresses.");

@@ -20,7 +20,6 @@ namespace {
 
 using gui::ListManagerWindow;
 using gui::ListViewerWindow;
-using gui::MessageIcon;
 using gui::twipsRect;
 
 const QString kNoneSelected = QStringLiteral("None selected.");

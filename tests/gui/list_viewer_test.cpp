@@ -29,7 +29,6 @@ namespace orvane::test {
 namespace {
 
 using gui::ListViewerWindow;
-using gui::MessageIcon;
 
 const QString kPlaceholder = QStringLiteral("Please select an Orvane list file.");
 const QString kNoFile = QStringLiteral("There is no list file loaded.");

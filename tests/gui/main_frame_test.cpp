@@ -659,7 +659,7 @@ TEST_F(FrameTest, SettingsThatCannotBeSavedAreReportedOnceWithThePathAndTheReaso
     EXPECT_TRUE(shown.contains(QStringLiteral("Reason: ") + QString::fromStdString(m_folder.file("config")) +
                                QStringLiteral(" is a file")))
         << shown.toStdString();
-    EXPECT_EQ(m_prompter->prompts().front().icon, gui::MessageIcon::Warning);
+    EXPECT_EQ(m_prompter->prompts().front().icon, MessageIcon::Warning);
 
     // Saving the frame's place on the way out fails again: no second message.
     frame->close();

@@ -248,9 +248,9 @@ TEST_F(OpenListsTest, ViewerCommandsRefuseWhatTheManagerHolds) {
         const auto& prompts = workspace.script().prompts();
         ASSERT_EQ(prompts.size(), 2u);
         EXPECT_EQ(prompts[0].text, step.modifyRefusal);
-        EXPECT_EQ(prompts[0].icon, gui::MessageIcon::Warning);
+        EXPECT_EQ(prompts[0].icon, MessageIcon::Warning);
         EXPECT_EQ(prompts[1].text, step.deleteRefusal);
-        EXPECT_EQ(prompts[1].icon, gui::MessageIcon::Warning);
+        EXPECT_EQ(prompts[1].icon, MessageIcon::Warning);
         EXPECT_EQ(readFile(path), original);
         EXPECT_EQ(workspace.statusText(), QStringLiteral("Idle."));
     }

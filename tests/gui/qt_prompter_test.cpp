@@ -27,7 +27,6 @@
 namespace orvane::test {
 namespace {
 
-using gui::MessageIcon;
 using gui::QtPrompter;
 
 // The file names a converted filter lets through, read as Qt's file dialog reads a name filter: the

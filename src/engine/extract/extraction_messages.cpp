@@ -52,14 +52,14 @@ std::string proceedQuestion(ExtractionMode mode, std::size_t fileCount) {
 
 LabelTexts beforeProceedLabels() {
     LabelTexts labels;
-    labels.results = "Working, please stand by...";
-    labels.results2 = "";
+    labels.headline = "Working, please stand by...";
+    labels.detail = "";
     return labels;
 }
 
 LabelTexts busyLabels(ExtractionMode mode) {
     LabelTexts labels;
-    labels.publishNumberOfEmails =
+    labels.activity =
         mode == ExtractionMode::Directory ? "Found 0 potential e-mail address(es)." : "Preloading...";
     return labels;
 }
@@ -69,30 +69,30 @@ LabelTexts stageLabels(ExtractionMode mode, const StageInfo& stage) {
     LabelTexts labels;
     switch (stage.stage) {
     case ExtractionStage::Preloading:
-        labels.results2 = directory ? "Pre-loading " + std::string(stage.fileName) + " before extraction."
-                                    : std::string("Pre-loading file before extraction.");
+        labels.detail = directory ? "Pre-loading " + std::string(stage.fileName) + " before extraction."
+                                  : std::string("Pre-loading file before extraction.");
         break;
     case ExtractionStage::Scanning:
-        labels.publishNumberOfEmails = "Searching for potential e-mail strings...";
-        labels.results2 = directory ? "Extracting " + std::string(stage.fileName) + "   (" +
-                                          std::to_string(stage.fileIndex) + "/" +
-                                          std::to_string(stage.fileCount) + ")"
-                                    : std::string("Extracting current file.");
+        labels.activity = "Searching for potential e-mail strings...";
+        labels.detail = directory ? "Extracting " + std::string(stage.fileName) + "   (" +
+                                        std::to_string(stage.fileIndex) + "/" +
+                                        std::to_string(stage.fileCount) + ")"
+                                  : std::string("Extracting current file.");
         break;
     case ExtractionStage::Reformatting:
-        labels.results2 = "Re-formatting before proceeding.";
+        labels.detail = "Re-formatting before proceeding.";
         break;
     case ExtractionStage::TestingDomains:
-        labels.results2 = "Testing domain extensions...";
-        labels.publishNumberOfEmails = "Purging extensions and testing domain names...";
+        labels.detail = "Testing domain extensions...";
+        labels.activity = "Purging extensions and testing domain names...";
         break;
     case ExtractionStage::DeletingDoubles:
-        labels.results2 = "Deleting doubles.";
-        labels.publishNumberOfEmails = "Purging doubles...";
+        labels.detail = "Deleting doubles.";
+        labels.activity = "Purging doubles...";
         break;
     case ExtractionStage::Saving:
-        labels.results2 = "Saving output file...";
-        labels.publishNumberOfEmails = "Saving...";
+        labels.detail = "Saving output file...";
+        labels.activity = "Saving...";
         break;
     }
     return labels;
@@ -168,19 +168,19 @@ LabelTexts outcomeLabels(const ExtractionOutcome& outcome) {
     LabelTexts labels;
     switch (outcome.status) {
     case ExtractionStatus::Written:
-        labels.results = std::to_string(outcome.written) + " e-mail addresses found. Output file is:";
-        labels.results2 = outcome.outputPath;
+        labels.headline = std::to_string(outcome.written) + " e-mail addresses found. Output file is:";
+        labels.detail = outcome.outputPath;
         break;
     case ExtractionStatus::NothingFound:
-        labels.results = std::string(kNothingFound);
-        labels.results2 = std::string(kNoOutput);
+        labels.headline = std::string(kNothingFound);
+        labels.detail = std::string(kNoOutput);
         break;
     case ExtractionStatus::ProceedDeclined:
-        labels.results = "Action cancelled.";
+        labels.headline = "Action cancelled.";
         break;
     case ExtractionStatus::Cancelled:
-        labels.results = std::string(listtext::kCanceledByUser);
-        labels.results2 = "";
+        labels.headline = std::string(listtext::kCanceledByUser);
+        labels.detail = "";
         break;
     case ExtractionStatus::SourceLocked:
     case ExtractionStatus::SourceNotFound:
@@ -188,8 +188,8 @@ LabelTexts outcomeLabels(const ExtractionOutcome& outcome) {
     case ExtractionStatus::TooManyAddresses:
     case ExtractionStatus::WriteFailed:
         // A failure once the job was busy: the labels are cleared, as for a file that cannot be opened.
-        labels.results = "";
-        labels.results2 = "";
+        labels.headline = "";
+        labels.detail = "";
         break;
     case ExtractionStatus::DomainsMissing:
     case ExtractionStatus::DomainsUnreadable:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/common/message_icon.h"
 #include "engine/extract/extraction.h"
 
 #include <optional>
@@ -11,18 +12,18 @@ namespace orvane {
 // Every text the extraction job shows, in one place, so the extraction window and orvane-cli use the
 // same words. A line break is "\n"; two sentences are separated by an empty line.
 
-enum class MessageIcon { None, Warning, Information, Stop };
-
 struct UserMessage {
     MessageIcon icon = MessageIcon::None;
     std::string text;
 };
 
-// Texts for the window's labels; nullopt leaves a label as it is.
+// The job's texts by their role in the extraction window's "Status" frame: the headline (what the job
+// is doing, or its result), the detail beneath it (the file or step, or the list's path) and the
+// activity line under the progress bars. nullopt leaves a line as it is.
 struct LabelTexts {
-    std::optional<std::string> results;
-    std::optional<std::string> results2;
-    std::optional<std::string> publishNumberOfEmails;
+    std::optional<std::string> headline;
+    std::optional<std::string> detail;
+    std::optional<std::string> activity;
 };
 
 // "The file <path> already exists in this directory. Replace it?"
@@ -32,19 +33,19 @@ std::string replaceQuestion(std::string_view outputPath);
 // desired folder. Proceed?"
 std::string proceedQuestion(ExtractionMode mode, std::size_t fileCount);
 
-// Labels set just before the start question: results "Working, please stand by...", results2 empty.
+// Just before the start question: headline "Working, please stand by...", detail empty.
 LabelTexts beforeProceedLabels();
 // The activity line when the busy layout is entered: "Preloading..." (single file) or
 // "Found 0 potential e-mail address(es)." (directory).
 LabelTexts busyLabels(ExtractionMode mode);
-// The labels of a stage (results2 and the activity line).
+// The texts of a stage (detail and activity).
 LabelTexts stageLabels(ExtractionMode mode, const StageInfo& stage);
 // "Press <ESCAPE> to stop extraction process."
 std::string_view pressEscapeText();
 
 // The message box of an outcome, shown before the window returns to idle; nullopt: none.
 std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome);
-// results / results2 after the job.
+// Headline and detail after the job.
 LabelTexts outcomeLabels(const ExtractionOutcome& outcome);
 // The path and reason behind a failure ("<path>: <reason>"), empty when there is none. The job's
 // fixed texts ("File not found error. Aborting.") do not carry it; a caller may show it beneath.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/common/message_icon.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,9 +9,6 @@
 class QWidget;
 
 namespace orvane::gui {
-
-// The icon a message box carries. Every box is titled "Orvane".
-enum class MessageIcon { None, Warning, Information, Error };
 
 // The one seam through which windows talk to the user modally: message boxes, Yes/No questions, the
 // file-open dialog and the folder browser. The program uses QtPrompter; tests install a scripted twin

@@ -17,29 +17,15 @@ QString shown(const std::string& text) {
     return fromFileSystemPath(text);
 }
 
-MessageIcon iconOf(orvane::MessageIcon icon) {
-    switch (icon) {
-    case orvane::MessageIcon::Warning:
-        return MessageIcon::Warning;
-    case orvane::MessageIcon::Information:
-        return MessageIcon::Information;
-    case orvane::MessageIcon::Stop:
-        return MessageIcon::Error;
-    case orvane::MessageIcon::None:
-        break;
-    }
-    return MessageIcon::None;
-}
-
 void merge(LabelTexts& into, const LabelTexts& labels) {
-    if (labels.results) {
-        into.results = labels.results;
+    if (labels.headline) {
+        into.headline = labels.headline;
     }
-    if (labels.results2) {
-        into.results2 = labels.results2;
+    if (labels.detail) {
+        into.detail = labels.detail;
     }
-    if (labels.publishNumberOfEmails) {
-        into.publishNumberOfEmails = labels.publishNumberOfEmails;
+    if (labels.activity) {
+        into.activity = labels.activity;
     }
 }
 
@@ -174,7 +160,7 @@ LabelTexts ExtractionRun::currentLabels() const {
         // The activity line still shows the scan of the file before.
         StageInfo scanned = m_stage;
         scanned.stage = ExtractionStage::Scanning;
-        labels.publishNumberOfEmails = stageLabels(m_mode, scanned).publishNumberOfEmails;
+        labels.activity = stageLabels(m_mode, scanned).activity;
     }
     merge(labels, stageLabels(m_mode, m_stage));
     return labels;
@@ -228,7 +214,7 @@ void ExtractionRun::showOutcome(const ExtractionOutcome& outcome) {
 }
 
 void ExtractionRun::showMessage(const UserMessage& message) {
-    m_workspace.prompter().message(shown(message.text), iconOf(message.icon));
+    m_workspace.prompter().message(shown(message.text), message.icon);
 }
 
 } // namespace orvane::gui

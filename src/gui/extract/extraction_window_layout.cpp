@@ -303,9 +303,9 @@ void ExtractionWindow::showTexts(const LabelTexts& texts) {
             target->repaint();
         }
     };
-    show(m_resultLabel, texts.results);
-    show(m_resultDetailLabel, texts.results2);
-    show(m_activityLabel, texts.publishNumberOfEmails);
+    show(m_resultLabel, texts.headline);
+    show(m_resultDetailLabel, texts.detail);
+    show(m_activityLabel, texts.activity);
 }
 
 void ExtractionWindow::clearActivity() {

@@ -111,7 +111,7 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(Prompt::Kind kind
     return answer;
 }
 
-void ScriptedPrompter::message(const QString& text, gui::MessageIcon icon) {
+void ScriptedPrompter::message(const QString& text, MessageIcon icon) {
     m_prompts.push_back({Prompt::Kind::Message, text, icon, {}, {}, {}, {}});
     if (m_onMessage) {
         m_onMessage(m_prompts.back());
@@ -126,7 +126,7 @@ void ScriptedPrompter::leaveDialog() {
 }
 
 bool ScriptedPrompter::askYesNo(const QString& text) {
-    m_prompts.push_back({Prompt::Kind::YesNo, text, gui::MessageIcon::None, {}, {}, {}, {}});
+    m_prompts.push_back({Prompt::Kind::YesNo, text, MessageIcon::None, {}, {}, {}, {}});
     const auto answer = take(Prompt::Kind::YesNo, text);
     return answer && answer->yes;
 }
@@ -135,13 +135,13 @@ std::optional<QString> ScriptedPrompter::openFile(QWidget*, const QString& title
                                                   const QString& folder) {
     const auto remembered = m_folders.find(filter);
     const QString opensIn = !folder.isEmpty() || remembered == m_folders.end() ? folder : remembered->second;
-    m_prompts.push_back({Prompt::Kind::OpenFile, title, gui::MessageIcon::None, filter, folder, opensIn, {}});
+    m_prompts.push_back({Prompt::Kind::OpenFile, title, MessageIcon::None, filter, folder, opensIn, {}});
     const auto answer = take(Prompt::Kind::OpenFile, title);
     return answer ? answer->path : std::nullopt;
 }
 
 std::optional<QString> ScriptedPrompter::chooseFolder(QWidget*, const QString& title) {
-    m_prompts.push_back({Prompt::Kind::ChooseFolder, title, gui::MessageIcon::None, {}, {}, {}, {}});
+    m_prompts.push_back({Prompt::Kind::ChooseFolder, title, MessageIcon::None, {}, {}, {}, {}});
     const auto answer = take(Prompt::Kind::ChooseFolder, title);
     return answer ? answer->path : std::nullopt;
 }
@@ -154,7 +154,7 @@ void ScriptedPrompter::rememberFolder(const QString& filter, const QString& fold
 
 namespace orvane::test {
 
-bool ScriptedPrompter::messageWithAction(const QString& text, gui::MessageIcon icon, const QString& action) {
+bool ScriptedPrompter::messageWithAction(const QString& text, MessageIcon icon, const QString& action) {
     m_prompts.push_back({Prompt::Kind::ActionMessage, text, icon, {}, {}, {}, action});
     const auto answer = take(Prompt::Kind::ActionMessage, text);
     return answer && answer->yes;
@@ -162,8 +162,7 @@ bool ScriptedPrompter::messageWithAction(const QString& text, gui::MessageIcon i
 
 std::optional<QString> ScriptedPrompter::saveFile(QWidget*, const QString& title, const QString& filter,
                                                   const QString& suggested) {
-    m_prompts.push_back(
-        {Prompt::Kind::SaveFile, title, gui::MessageIcon::None, filter, suggested, suggested, {}});
+    m_prompts.push_back({Prompt::Kind::SaveFile, title, MessageIcon::None, filter, suggested, suggested, {}});
     const auto answer = take(Prompt::Kind::SaveFile, title);
     return answer ? answer->path : std::nullopt;
 }

@@ -15,10 +15,10 @@ namespace orvane::test {
 struct Prompt {
     enum class Kind { Message, YesNo, OpenFile, ChooseFolder, ActionMessage, SaveFile };
     Kind kind;
-    QString text;                                   // message or question; dialog title
-    gui::MessageIcon icon = gui::MessageIcon::None; // messages only
-    QString filter;                                 // file dialog only
-    QString folder;                                 // file dialog only: as the window asked
+    QString text;                         // message or question; dialog title
+    MessageIcon icon = MessageIcon::None; // messages only
+    QString filter;                       // file dialog only
+    QString folder;                       // file dialog only: as the window asked
     QString opensIn; // file dialog only: the folder asked for, else the one remembered for its filter
     QString action;  // the extra button of a message with an action
 };
@@ -57,13 +57,13 @@ public:
     void clear() { m_prompts.clear(); }
     bool allAnswersUsed() const { return m_answers.empty(); }
 
-    void message(const QString& text, gui::MessageIcon icon) override;
+    void message(const QString& text, MessageIcon icon) override;
     bool askYesNo(const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& folder) override;
     std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
     void rememberFolder(const QString& filter, const QString& folder) override;
-    bool messageWithAction(const QString& text, gui::MessageIcon icon, const QString& action) override;
+    bool messageWithAction(const QString& text, MessageIcon icon, const QString& action) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& suggested) override;
 

@@ -64,22 +64,28 @@ TEST_F(ExtractCommandTest, SingleFileWritesTheListAndPrintsItsPath) {
     EXPECT_EQ(readFile(output), "ann@example.com; bob@mail.org; \r\n");
 }
 
-TEST_F(ExtractCommandTest, DirectoryModeLeavesTheOldListOutWithYes) {
+TEST_F(ExtractCommandTest, DirectoryModeNeverReadsTheFoldersOldList) {
     m_folder.write("a.txt", "ann@example.com");
     m_folder.write("Directory  - Extracted.txt", "old@example.com\r\n");
     m_folder.folder("sub");
     m_folder.write("sub/b.txt", "sub@example.com");
     const std::string output = m_folder.file("Directory  - Extracted.txt");
 
-    EXPECT_EQ(run({"extract", m_folder.path()}).code, 2);
-    EXPECT_EQ(readFile(output), "old@example.com\r\n");
-    // Written elsewhere, the old list is still what --yes is asked for, and the message names it.
-    TempFolder elsewhere;
-    const Result refused = run({"extract", "-o", elsewhere.file("list.txt"), m_folder.path()});
+    // The old list is the output: replaced only with --yes, and the message names it.
+    const Result refused = run({"extract", m_folder.path()});
     EXPECT_EQ(refused.code, 2);
     EXPECT_EQ(refused.err, "orvane-cli: extract: The file " + output +
                                " already exists in this directory. Use --yes to replace it.\n");
-    EXPECT_FALSE(fileExists(elsewhere.file("list.txt")));
+    EXPECT_EQ(readFile(output), "old@example.com\r\n");
+    // Written elsewhere or to standard output, the old list is left out and stays as it is.
+    TempFolder elsewhere;
+    const Result toFile = run({"extract", "-o", elsewhere.file("list.txt"), m_folder.path()});
+    EXPECT_EQ(toFile.code, 0) << toFile.err;
+    EXPECT_EQ(readFile(elsewhere.file("list.txt")), "ann@example.com\r\n");
+    const Result toOutput = run({"extract", "-o", "-", m_folder.path()});
+    EXPECT_EQ(toOutput.code, 0) << toOutput.err;
+    EXPECT_EQ(toOutput.out, "ann@example.com\n");
+    EXPECT_EQ(readFile(output), "old@example.com\r\n");
 
     const Result result = run({"extract", "--yes", m_folder.path() + "/"});
     EXPECT_EQ(result.code, 0) << result.err;

@@ -23,8 +23,9 @@ namespace orvane {
 // The extraction job: one source file, or every file of one folder, turned into one list file.
 //
 // Order of events, as the extraction window shows them:
-//   checks (domain table, mode, selection; directory mode: listing and the old-output question)
-//   -> askReplace (the output exists) -> askProceed -> onBusy
+//   checks (domain table, mode, selection; directory mode: listing, and the folder's old list:
+//   askReplace when it is the output, else leaveOutOldList)
+//   -> askReplace (another output exists) -> askProceed -> onBusy
 //   -> per file i of N: onStage(Preloading), the file is read, onStage(Scanning) with its length n,
 //      onStep(0 .. n)
 //   -> onStage(Reformatting) -> onStage(TestingDomains) with c, onStep(0 .. c)
@@ -157,9 +158,14 @@ class ExtractionObserver {
 public:
     virtual ~ExtractionObserver() = default;
 
-    // The output file exists already (single-file mode), or the folder holds the old
-    // "Directory  - Extracted.txt" (directory mode; Yes leaves it out of the scan). No ends the job.
+    // The output file exists already; in directory mode also the folder's old
+    // "Directory  - Extracted.txt" when that is the output (Yes then leaves it out of the scan as
+    // well). No ends the job.
     virtual bool askReplace(const std::string& outputPath) = 0;
+    // Directory mode, the list written elsewhere (ExtractionRequest::outputPath or outputSink): the
+    // folder holds its old "Directory  - Extracted.txt". True leaves it out of the scan (it is a list
+    // Orvane made, not a source); false reads it like the other files.
+    virtual bool leaveOutOldList(const std::string& /*oldListPath*/) { return true; }
     // The start question, with N files (1 in single-file mode). No ends the job.
     virtual bool askProceed(ExtractionMode mode, std::size_t fileCount) = 0;
     // The user confirmed: the busy part begins (the window shows its busy layout; directory mode:

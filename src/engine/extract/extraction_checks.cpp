@@ -91,15 +91,19 @@ bool listFolder(ExtractionJob& job) {
         return job.stop(ExtractionStatus::DirectoryUnreadable);
     }
     job.outcome.skipped = files.skipped;
-    // The old list of this folder, left out of the scan on Yes (at the top only).
+    // The folder's old list (at the top only). When it is the output, the job replaces it, so it is
+    // never read: the replace question. Otherwise the observer says whether it is left out.
     const std::string oldList = extractionOutputPath(ExtractionMode::Directory, request.selection);
     const auto old = std::find(files.names.begin(), files.names.end(), kDirectoryListName);
     if (old != files.names.end()) {
-        if (!job.observer.askReplace(oldList)) {
+        const bool isOutput = !request.outputSink && job.outcome.outputPath == oldList;
+        if (isOutput && !job.observer.askReplace(oldList)) {
             return job.stop(ExtractionStatus::ReplaceDeclined);
         }
-        files.sizes.erase(files.sizes.begin() + (old - files.names.begin()));
-        files.names.erase(old);
+        if (isOutput || job.observer.leaveOutOldList(oldList)) {
+            files.sizes.erase(files.sizes.begin() + (old - files.names.begin()));
+            files.names.erase(old);
+        }
     }
     if (!askReplaceOutput(job, oldList)) {
         return false;

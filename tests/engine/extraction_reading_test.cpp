@@ -57,6 +57,7 @@ protected:
         r.selection = directorySelection(m_folder.path());
         r.domainsPath = m_domainsPath;
         r.reading.includeSubfolders = subfolders;
+        r.workers = m_workers;
         return r;
     }
     ExtractionRequest single(const std::string& path) {
@@ -64,6 +65,7 @@ protected:
         r.mode = ExtractionMode::SingleFile;
         r.selection = path;
         r.domainsPath = m_domainsPath;
+        r.workers = m_workers;
         return r;
     }
     std::string listOf(const ExtractionRequest& request) {
@@ -76,7 +78,21 @@ protected:
     std::string m_domainsPath = m_config.write("domains.ini", "com\r\norg\r\n");
     TempFolder m_folder;
     NamingObserver m_observer;
+    std::size_t m_workers = 0; // the request's; 0: one per usable core
 };
+
+// Jobs read and scanned by 1 (no pool: the files in turn), 2 or 8 workers, whatever the machine's
+// cores: each must give the list, the order, the capacity and the cancel of one pass, which the tests
+// compute apart.
+class ExtractionPoolTest : public ExtractionReadingTest, public testing::WithParamInterface<std::size_t> {
+protected:
+    void SetUp() override { m_workers = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Workers, ExtractionPoolTest, testing::Values(1, 2, 8),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return std::to_string(info.param) + (info.param == 1 ? "_worker" : "_workers");
+                         });
 
 TEST_F(ExtractionReadingTest, SubfoldersAreTakenDepthFirstAfterEachFoldersOwnFiles) {
     m_folder.write("b.txt", "b@example.com");
@@ -223,7 +239,7 @@ TEST_F(ExtractionReadingTest, SourcesNameTheFirstFileAndCountEveryFind) {
     EXPECT_EQ(outcome.sources[1].count, 3u);
 }
 
-TEST_F(ExtractionReadingTest, ManyFilesGiveTheOrderCapacityAndCancelOfOnePass) {
+TEST_P(ExtractionPoolTest, ManyFilesGiveTheOrderCapacityAndCancelOfOnePass) {
     std::string expected;
     for (int i = 0; i < 60; ++i) {
         const std::string name = "f" + std::to_string(100 + i) + ".txt";
@@ -250,7 +266,7 @@ TEST_F(ExtractionReadingTest, ManyFilesGiveTheOrderCapacityAndCancelOfOnePass) {
 // A list of more than a megabyte is written while the files are scanned; until the job ends well,
 // the old list stays as it was and nothing else is named in the folder, and a list that cannot be
 // written is reported at the end.
-TEST_F(ExtractionReadingTest, AListWrittenWhileTheFilesAreScannedAppearsOnlyWhenWhole) {
+TEST_P(ExtractionPoolTest, AListWrittenWhileTheFilesAreScannedAppearsOnlyWhenWhole) {
     std::string expected;
     for (int file = 0; file < 8; ++file) {
         std::string text;
@@ -291,7 +307,7 @@ TEST_F(ExtractionReadingTest, AListWrittenWhileTheFilesAreScannedAppearsOnlyWhen
 
 // A file too big to hold whole is streamed in blocks, or cut into parts on several cores; addresses
 // across a block boundary or a cut are found once, as in one pass.
-TEST_F(ExtractionReadingTest, BigFilesFindWhatOnePassFinds) {
+TEST_P(ExtractionPoolTest, BigFilesFindWhatOnePassFinds) {
     const std::size_t size = SourceReader::kWholeFileLimit + (std::size_t{3} << 20);
     std::string text(size, ' ');
     std::vector<std::size_t> places = {5, size / 2 - 7, size / 2, size / 3, size - 20};

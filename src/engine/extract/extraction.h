@@ -117,6 +117,9 @@ struct ExtractionRequest {
     bool collectRejected = false;
     // The public suffix list of the strict check; when it cannot be read the domain table decides.
     std::string publicSuffixPath{kPublicSuffixListPath};
+    // How many threads read and scan: 0 chooses one per core this process may use, at most 8; 1 reads
+    // every file in turn on the calling thread. The list is the same whatever the number.
+    std::size_t workers = 0;
     // Capacities and the limits of reading one document; lowered only by tests.
     std::size_t addressCapacity = AddressTable::kDefaultCapacity;
     std::size_t fileCapacity = kDirectoryFileCapacity;

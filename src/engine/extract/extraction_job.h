@@ -104,7 +104,7 @@ bool scanFilesOnPool(ExtractionJob& job, std::size_t workers);
 // A plain single file too big to hold, scanned in parts on a pool.
 bool scanBigFileInParts(ExtractionJob& job, std::size_t workers);
 
-// How many workers read files: as many as cores, at most 8.
+// How many workers read files when the request leaves it open: as many as usable cores, at most 8.
 std::size_t scanWorkerCount();
 
 // Shared by the scanning phase's ways of reading.

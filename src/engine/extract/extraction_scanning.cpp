@@ -207,9 +207,10 @@ void nameOrigins(ExtractionJob& job, std::size_t first, const std::string& relat
 
 bool scanSources(ExtractionJob& job) {
     prepareTable(job, job.table);
-    const std::size_t workers = std::min(scanWorkerCount(), job.outcome.fileCount);
-    if (job.singleFile() && scanWorkerCount() > 1 && isBigPlainFile(job)) {
-        return scanBigFileInParts(job, scanWorkerCount());
+    const std::size_t available = job.request.workers != 0 ? job.request.workers : scanWorkerCount();
+    const std::size_t workers = std::min(available, job.outcome.fileCount);
+    if (job.singleFile() && available > 1 && isBigPlainFile(job)) {
+        return scanBigFileInParts(job, available);
     }
     if (!job.singleFile() && workers > 1) {
         return scanFilesOnPool(job, workers);

@@ -24,6 +24,11 @@ struct ParseCase {
     ListSeparator separator;
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ListParsing : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ListParsing, GivesEntriesAndSeparator) {

@@ -60,6 +60,11 @@ struct OperationCase {
     std::string saved;
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const OperationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::string caseName(const testing::TestParamInfo<OperationCase>& info) {
     return info.param.name;
 }

@@ -48,6 +48,11 @@ struct NumberingCase {
     std::size_t lastFileEntries;
 };
 
+// A failing case reads as its name does, not as bytes.
+void PrintTo(const NumberingCase& c, std::ostream* out) {
+    *out << c.entries << " entries by " << c.perFile;
+}
+
 class SplitNumbering : public testing::TestWithParam<NumberingCase> {};
 
 TEST_P(SplitNumbering, WritesNumberedFilesInOrder) {

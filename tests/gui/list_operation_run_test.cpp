@@ -27,8 +27,6 @@ using gui::OperationRequest;
 // Records every request of the runner as a line of text.
 class FakeView final : public gui::ListOperationView {
 public:
-    explicit FakeView(gui::Workspace& workspace) : m_workspace(workspace) {}
-
     std::vector<std::string> shown;
     std::size_t reloadedEntries = 0;
 
@@ -38,9 +36,10 @@ public:
     }
     void setProgress(std::uint64_t value) override { shown.push_back("progress " + std::to_string(value)); }
     void hideProgress() override { shown.push_back("progress hidden"); }
-    std::unique_ptr<gui::JobScope> beginJob() override {
-        shown.push_back("busy");
-        return std::make_unique<gui::JobScope>(m_workspace, nullptr);
+    void showEscapeHint(bool hint) override {
+        if (hint) {
+            shown.push_back("busy");
+        }
     }
     void showSplitPrompt() override { shown.push_back("split question"); }
     void showActionList(const QString& path, ListContents list, std::vector<std::uint32_t> order) override {
@@ -48,16 +47,13 @@ public:
         reloadedEntries = order.size();
         (void)list;
     }
-
-private:
-    gui::Workspace& m_workspace;
 };
 
 TEST(ListOperationRun, ReformatShowsItsStagesAndTheReloadedListThroughTheView) {
     TempFolder folder;
     TestWorkspace workspace;
     const std::string action = folder.write("a - Extracted.txt", "b@x.com\r\na@x.com\r\nb@x.com\r\n");
-    FakeView view(workspace);
+    FakeView view;
     OperationRequest request;
     request.operation = ListOperation::Reformat;
     request.actionPath = q(action);

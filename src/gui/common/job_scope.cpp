@@ -132,21 +132,27 @@ void JobScope::end() {
     }
 }
 
-bool JobScope::guard(const std::function<void()>& work, const FailureText& failureText) {
-    QString reason;
+std::optional<QString> JobScope::failureOf(const std::function<void()>& work, const QString& outOfMemory) {
     try {
         work();
-        return true;
+        return std::nullopt;
     } catch (const std::bad_alloc&) {
-        reason = QStringLiteral("there is not enough memory");
+        return outOfMemory;
     } catch (const std::exception& error) {
-        reason = QString::fromLocal8Bit(error.what());
+        return QString::fromLocal8Bit(error.what());
     } catch (...) {
-        reason = QStringLiteral("an unexpected error occurred");
+        return QStringLiteral("an unexpected error occurred");
+    }
+}
+
+bool JobScope::guard(const std::function<void()>& work, const FailureText& failureText) {
+    const std::optional<QString> reason = failureOf(work);
+    if (!reason) {
+        return true;
     }
     // The pointer and the frame come back before the message.
     end();
-    const QString text = failureText ? failureText(reason) : defaultFailureText(reason);
+    const QString text = failureText ? failureText(*reason) : defaultFailureText(*reason);
     m_workspace.prompter().message(text, MessageIcon::Warning);
     return false;
 }

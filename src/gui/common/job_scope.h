@@ -81,6 +81,13 @@ public:
     // Runs `work`. An exception thrown by it (out of memory among them) never ends the program: the
     // busy state ends and the failure is reported as a warning through the prompter. False then.
     bool guard(const std::function<void()>& work, const FailureText& failureText = {});
+    // Runs `work` and gives the reason it failed with an exception, or nothing when it ran to its end:
+    // `outOfMemory` when memory ran out, else the exception's own text. Nothing is shown; for work
+    // whose failure is part of its result (a list that cannot be loaded). The one place that catches
+    // what jobs throw.
+    static std::optional<QString>
+    failureOf(const std::function<void()>& work,
+              const QString& outOfMemory = QStringLiteral("there is not enough memory"));
 
     // A step hook for engine work: reports progress (when given), then polls; it stops the work
     // when Escape was pressed. It refers to this scope and must not outlive it.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/lists/list_file.h"
+#include "gui/common/job_scope.h"
+#include "gui/lists/list_text.h"
 
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -12,18 +12,15 @@ namespace orvane::gui {
 // Runs `load` (which gives a LoadOutcome) so that running out of memory, or any other failure the
 // engine throws, ends as a file that cannot be read, with the reason, instead of ending the program.
 template <typename Load> LoadOutcome guardedLoad(const std::string& path, Load&& load) {
-    std::string reason;
-    try {
-        return std::forward<Load>(load)();
-    } catch (const std::bad_alloc&) {
-        reason = "Not enough memory to hold the file";
-    } catch (const std::exception& error) {
-        reason = error.what();
+    LoadOutcome outcome;
+    const std::optional<QString> reason = JobScope::failureOf(
+        [&] { outcome = std::forward<Load>(load)(); }, QStringLiteral("Not enough memory to hold the file"));
+    if (reason) {
+        outcome = LoadOutcome();
+        outcome.status = LoadStatus::CannotRead;
+        outcome.error = FileError{path, toFileSystemPath(*reason)};
     }
-    LoadOutcome failed;
-    failed.status = LoadStatus::CannotRead;
-    failed.error = FileError{path, reason};
-    return failed;
+    return outcome;
 }
 
 } // namespace orvane::gui

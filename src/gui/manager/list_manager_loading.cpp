@@ -23,7 +23,6 @@ namespace orvane::gui {
 
 using manager::emptyDatabase;
 using manager::idle;
-using manager::RunningFlag;
 
 namespace {
 
@@ -132,8 +131,7 @@ void ListManagerWindow::dropEvent(QDropEvent* event) {
 // running out of memory is reported as a file that cannot be read.
 ListManagerWindow::ReadList ListManagerWindow::readList(const QString& path) {
     ReadList read;
-    const RunningFlag running(m_jobRunning);
-    JobScope job(m_workspace, m_escapeHint);
+    JobScope job(m_workspace, [this](bool shown) { showEscapeHint(shown); });
     const std::string file = toFileSystemPath(path);
     read.outcome = guardedLoad(file, [&] {
         LoadOutcome outcome = loadListFile(file, kViewerListCapacity, job.stepHook());

@@ -24,15 +24,4 @@ inline QString canceledByUser() {
                                static_cast<qsizetype>(listtext::kCanceledByUser.size()));
 }
 
-// Set while a command works as a job (the frame disabled): the window does not close meanwhile.
-class RunningFlag final {
-public:
-    explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~RunningFlag() { m_flag = false; }
-    Q_DISABLE_COPY_MOVE(RunningFlag)
-
-private:
-    bool& m_flag;
-};
-
 } // namespace orvane::gui::manager

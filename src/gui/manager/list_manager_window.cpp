@@ -30,8 +30,6 @@
 
 namespace orvane::gui {
 
-using manager::RunningFlag;
-
 namespace {
 
 // Outer size of the window (twips); it never changes except when the window is minimised.
@@ -172,7 +170,6 @@ void ListManagerWindow::applyChanges() {
     request.options.deleteDoubles = m_deleteDoublesOption->isChecked();
     request.maximumText = m_maximumField->text();
 
-    const RunningFlag running(m_jobRunning);
     ListOperationRun(m_workspace, *this).run(request);
 }
 
@@ -197,8 +194,11 @@ void ListManagerWindow::hideProgress() {
     m_progressBar->hide();
 }
 
-std::unique_ptr<JobScope> ListManagerWindow::beginJob() {
-    return std::make_unique<JobScope>(m_workspace, m_escapeHint);
+void ListManagerWindow::showEscapeHint(bool shown) {
+    m_escapeHint->setVisible(shown);
+    if (shown) {
+        m_escapeHint->repaint();
+    }
 }
 
 void ListManagerWindow::showSplitPrompt() {
@@ -235,8 +235,9 @@ void ListManagerWindow::paintEvent(QPaintEvent* event) {
 }
 
 void ListManagerWindow::closeEvent(QCloseEvent* event) {
-    // A job runs inside this window's command; the window stays until it has ended.
-    if (m_jobRunning) {
+    // A job runs (perhaps inside this window's command, asking its questions): the window stays until
+    // it has ended.
+    if (JobScope::isRunning()) {
         event->ignore();
         return;
     }

@@ -85,7 +85,7 @@ private:
     void startProgress(std::uint64_t maximum) override;
     void setProgress(std::uint64_t value) override;
     void hideProgress() override;
-    std::unique_ptr<JobScope> beginJob() override;
+    void showEscapeHint(bool shown) override;
     void showSplitPrompt() override;
     void showActionList(const QString& path, ListContents list, std::vector<std::uint32_t> order) override;
 
@@ -123,7 +123,6 @@ private:
     void setStatus(const QString& text);
 
     Workspace& m_workspace;
-    bool m_jobRunning = false;
     QString m_dialogFolder; // where the file dialog opens ("Yes" sets it to the action list's folder)
 
     SortedListModel* m_actionModel;

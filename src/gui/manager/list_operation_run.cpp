@@ -1,7 +1,6 @@
 #include "gui/manager/list_operation_run.h"
 
 #include "engine/lists/entry_order.h"
-#include "gui/common/busy_scope.h"
 #include "gui/common/job_scope.h"
 #include "gui/common/prompter.h"
 #include "gui/common/workspace.h"
@@ -9,9 +8,6 @@
 #include "gui/lists/open_list_messages.h"
 #include "gui/lists/open_lists.h"
 #include "gui/manager/list_operation_view.h"
-
-#include <exception>
-#include <new>
 
 namespace orvane::gui {
 
@@ -38,7 +34,9 @@ void ListOperationRun::run(const OperationRequest& request) {
     m_operation = request.operation;
     const bool split = request.operation == ListOperation::Split;
     Prompter& prompter = m_workspace.prompter();
-    const BusyScope busy(m_workspace);
+    // "Working..." from now on and one job at a time; the work itself begins once it is confirmed.
+    JobScope job(
+        m_workspace, [this](bool shown) { m_view.showEscapeHint(shown); }, JobScope::Start::Later);
 
     if (refuseWhenListIsOpen(prompter, ListChange::ModifyActionList,
                              findOpenList(m_workspace, request.actionPath, true))) {
@@ -78,28 +76,24 @@ void ListOperationRun::run(const OperationRequest& request) {
         return;
     }
 
-    const std::unique_ptr<JobScope> job = m_view.beginJob();
-    m_job = job.get();
+    job.begin();
+    m_job = &job;
     m_sinceShown.start();
-    ListOperationResult result = runEngine(request, maximumPerList);
-    finish(request, std::move(result), *job);
-    m_job = nullptr;
-}
-
-ListOperationResult ListOperationRun::runEngine(const OperationRequest& request, std::size_t maximumPerList) {
-    std::string reason;
-    try {
-        return runOperation(request, maximumPerList);
-    } catch (const std::bad_alloc&) {
-        reason = "there is not enough memory";
-    } catch (const std::exception& error) {
-        reason = error.what();
+    ListOperationResult result;
+    // Out of memory, or another failure the engine throws, ends the job with a warning. The action
+    // file is saved last, through a temporary file: a failure before that leaves it whole.
+    const bool ran =
+        job.guard([&] { result = runOperation(request, maximumPerList); },
+                  [](const QString& reason) {
+                      return QStringLiteral("The operation stopped: ") + reason + QLatin1Char('.');
+                  });
+    if (ran) {
+        finish(request, std::move(result), job);
+    } else {
+        setStatus(idle());
+        m_view.hideProgress();
     }
-    // The action file is saved last, through a temporary file: a failure before that leaves it whole.
-    ListOperationResult failed;
-    failed.outcome = ListOperationOutcome::Failed;
-    failed.message = "The operation stopped: " + reason + ".";
-    return failed;
+    m_job = nullptr;
 }
 
 ListOperationResult ListOperationRun::runOperation(const OperationRequest& request,

@@ -46,8 +46,6 @@ private:
     void splitFileStarted(std::size_t fileNumber, const std::string& path) override;
     bool confirmOverwrite(std::string_view question) override;
 
-    // The engine's work; out of memory and other failures it throws end as Failed with a message.
-    ListOperationResult runEngine(const OperationRequest& request, std::size_t maximumPerList);
     ListOperationResult runOperation(const OperationRequest& request, std::size_t maximumPerList);
     void finish(const OperationRequest& request, ListOperationResult result, JobScope& job);
     void showReloaded(const QString& actionPath, ListOperationResult& result, JobScope& job);

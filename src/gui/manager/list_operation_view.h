@@ -27,8 +27,8 @@ public:
     virtual void setProgress(std::uint64_t value) = 0;
     virtual void hideProgress() = 0;
 
-    // The busy layout for as long as the returned job lives: the frame disabled, the Escape hint shown.
-    virtual std::unique_ptr<JobScope> beginJob() = 0;
+    // The "Press <ESCAPE> ..." hint, shown while the confirmed work runs.
+    virtual void showEscapeHint(bool shown) = 0;
 
     // After a split: the "Yes" / "No" pair that asks whether to see the split's files.
     virtual void showSplitPrompt() = 0;

@@ -2,6 +2,7 @@
 # - orvane-cli.1 by help2man from the built orvane-cli's --help and --version, with every command's
 #   own --help as the section COMMANDS;
 # - orvane.1 the same way, once the desktop program answers --version and --help;
+# both compressed (.1.gz, as Debian installs manual pages);
 # - the bash completion of orvane-cli, printed by orvane-cli-completion from the option tables.
 # Included from the top CMakeLists.txt; the same file runs as a script (cmake -P) to make a page.
 
@@ -13,7 +14,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     if(NOT result EQUAL 0 OR NOT version MATCHES "^${NAME} [0-9]")
         # The desktop program may not answer --version yet: no page, and no failure of the build.
         message(STATUS "${NAME} does not answer --version: no manual page made")
-        file(REMOVE ${OUTPUT})
+        file(REMOVE ${OUTPUT} ${OUTPUT}.gz)
         if(STAMP)
             file(WRITE ${STAMP} "")
         endif()
@@ -41,6 +42,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
     if(COMMANDS)
         file(REMOVE ${include_file})
     endif()
+    # -n: no name or time in the header, so that the same page compresses to the same bytes.
+    execute_process(COMMAND gzip -9nf ${OUTPUT} COMMAND_ERROR_IS_FATAL ANY)
     if(STAMP)
         file(WRITE ${STAMP} "")
     endif()
@@ -66,15 +69,15 @@ endif()
 
 set(ORVANE_MAN_DIR ${ORVANE_SHARE_DIR}/man/man1)
 set(ORVANE_CLI_COMMANDS extract show purge merge reformat split)
-add_custom_command(OUTPUT ${ORVANE_MAN_DIR}/orvane-cli.1
+add_custom_command(OUTPUT ${ORVANE_MAN_DIR}/orvane-cli.1.gz
                    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${ORVANE_HELP2MAN} -DPROGRAM=$<TARGET_FILE:orvane-cli>
                            -DNAME=orvane-cli "-DSUMMARY=harvest e-mail addresses and manage address lists"
                            -DOUTPUT=${ORVANE_MAN_DIR}/orvane-cli.1 "-DCOMMANDS=${ORVANE_CLI_COMMANDS}"
                            -P ${CMAKE_CURRENT_LIST_FILE}
                    DEPENDS orvane-cli ${CMAKE_CURRENT_LIST_FILE}
                    COMMENT "Writing the manual page of orvane-cli" VERBATIM)
-add_custom_target(orvane_cli_man ALL DEPENDS ${ORVANE_MAN_DIR}/orvane-cli.1)
-install(FILES ${ORVANE_MAN_DIR}/orvane-cli.1 DESTINATION share/man/man1)
+add_custom_target(orvane_cli_man ALL DEPENDS ${ORVANE_MAN_DIR}/orvane-cli.1.gz)
+install(FILES ${ORVANE_MAN_DIR}/orvane-cli.1.gz DESTINATION share/man/man1)
 
 # The desktop program's page: only when it is built and its sources answer --version (otherwise running
 # it would start the windows); its --version output decides whether a page is made.
@@ -98,5 +101,5 @@ if(ORVANE_APP_ANSWERS_VERSION)
                        DEPENDS orvane ${CMAKE_CURRENT_LIST_FILE}
                        COMMENT "Writing the manual page of orvane" VERBATIM)
     add_custom_target(orvane_man ALL DEPENDS ${ORVANE_APP_MAN_STAMP})
-    install(FILES ${ORVANE_MAN_DIR}/orvane.1 DESTINATION share/man/man1 OPTIONAL)
+    install(FILES ${ORVANE_MAN_DIR}/orvane.1.gz DESTINATION share/man/man1 OPTIONAL)
 endif()

@@ -41,6 +41,16 @@ if(ORVANE_BUILD_GUI)
     install(SCRIPT cmake/OrvaneDesktopEntry.cmake)
 endif()
 
+# share/doc/orvane/copyright: the licences of Orvane and of what is built into it (CLI11 in orvane-cli,
+# the Liberation fonts in orvane), the last two as Debian ships them with the packages they come from.
+set(ORVANE_CLI11_COPYRIGHT_FILE "/usr/share/doc/libcli11-dev/copyright"
+    CACHE FILEPATH "CLI11's copyright file (Debian package libcli11-dev)")
+file(READ ${ORVANE_CLI11_COPYRIGHT_FILE} ORVANE_CLI11_COPYRIGHT)
+file(READ ${CMAKE_SOURCE_DIR}/resources/fonts/LICENSE ORVANE_FONTS_LICENSE)
+string(STRIP "${ORVANE_CLI11_COPYRIGHT}" ORVANE_CLI11_COPYRIGHT)
+configure_file(resources/copyright.in ${CMAKE_BINARY_DIR}/share/doc/orvane/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/share/doc/orvane/copyright DESTINATION share/doc/orvane)
+
 # Debian package: `cpack -G DEB` in the build folder gives orvane_<version>_<arch>.deb. The shared
 # libraries' packages are found by dpkg-shlibdeps; the fonts are built into the program.
 set(CPACK_PACKAGE_NAME orvane)
@@ -48,10 +58,12 @@ set(CPACK_PACKAGE_VENDOR "Orvane")
 set(CPACK_PACKAGE_CONTACT "Orvane support <support@orvane.example>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://orvane.example/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Harvest e-mail addresses from files and manage address lists")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Orvane finds the e-mail addresses in ordinary files, documents and archives, keeps those whose\n"
-    "domain extension is listed, removes doubles and writes plain-text list files; list viewers and\n"
-    "the List manager purge, merge, split and reformat them. orvane-cli does the same from scripts.")
+# One string without ";": set() with several strings would make a list, and CPack would show each ";"
+# at the start of a line of the description.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Orvane finds the e-mail addresses in ordinary files, documents and archives, keeps those whose\n"
+       "domain extension is listed, removes doubles and writes plain-text list files. List viewers and\n"
+       "the List manager purge, merge, split and reformat them. orvane-cli does the same from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 # The desktop entry names the program by its installed path: install into a staging DESTDIR with the

@@ -3,9 +3,11 @@
 # Safe to run again: it only calls apt-get when something is not installed yet.
 set -euo pipefail
 
+# Building and testing; then ccache (rebuilds after a clean checkout come from its cache) and what
+# `cpack -G DEB` needs (file, and dpkg-shlibdeps from dpkg-dev).
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libarchive-dev libpoppler-cpp-dev libseccomp-dev zlib1g-dev libcli11-dev libpsl-dev publicsuffix
-          fonts-liberation2 help2man fonts-dejavu-core)
+          fonts-liberation2 help2man fonts-dejavu-core ccache file dpkg-dev)
 if [[ "${ORVANE_SETUP_EXTRA:-}" != "" ]]; then
     read -r -a extra <<<"$ORVANE_SETUP_EXTRA"
     packages+=("${extra[@]}")

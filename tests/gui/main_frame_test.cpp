@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -621,6 +622,9 @@ TEST_F(FrameTest, TheFrameOpensWhereItWasLeft) {
     auto first = makeFrame();
     first->start();
     EXPECT_TRUE(first->isMaximized());
+    // Where no window manager maximises it, the frame still covers the screen.
+    first->showNormal();
+    EXPECT_EQ(first->size(), first->screen()->availableGeometry().size());
 
     first->showNormal();
     const QRect place(60, 80, 640, 420);

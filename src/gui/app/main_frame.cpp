@@ -222,6 +222,9 @@ void MainFrame::showAtRememberedPlace() {
     // The first time, and when the place cannot be restored, the frame opens maximised.
     const QByteArray place = m_services.settings->value(kFramePlaceKey).toByteArray();
     if (place.isEmpty() || !restoreGeometry(place)) {
+        // Maximising is the window manager's work: without one (a bare X server, a virtual display)
+        // the frame would open at its smallest size, so it is first given the whole screen.
+        setGeometry(screen()->availableGeometry());
         showMaximized();
         return;
     }

@@ -25,7 +25,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -79,7 +78,11 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString sources = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    QTemporaryDir work;
+    // A fixed folder, not a random one: its path shows in the windows, and remade screenshots must
+    // only differ where the windows changed.
+    QDir work(QDir::tempPath() + QStringLiteral("/orvane-screenshots"));
+    work.removeRecursively();
+    QDir().mkpath(work.path());
     const QString program = work.filePath(QStringLiteral("program"));
     const QString mail = work.filePath(QStringLiteral("mail"));
     QDir().mkpath(program);
@@ -204,5 +207,6 @@ int main(int argc, char** argv) {
     shoot(*frame->aboutWindow(), out + QStringLiteral("/about.png"));
     frame->aboutWindow()->close();
     settle();
+    work.removeRecursively();
     return 0;
 }

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds Orvane and runs the whole test suite twice: once as built for use,
-# once with AddressSanitizer and UndefinedBehaviorSanitizer. Window tests run offscreen.
+# Sets up what is missing, checks the sources' format, builds Orvane and runs the whole test suite
+# twice: once as built for use, once with AddressSanitizer and UndefinedBehaviorSanitizer (window tests
+# run offscreen). Then builds the Debian package in its own Release folder and checks it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/setup.sh
+ORVANE_SETUP_EXTRA="clang-format ${ORVANE_SETUP_EXTRA:-}" scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+echo "== Format"
+# Every tracked C++ file as .clang-format says; the files that differ are named.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+fi
+# Code a change wrote again, where the tool is installed (it is not on the CI machines): a list to
+# look at, never a failure.
+if command -v duplicates >/dev/null; then
+    duplicates --change --seconds 120
+fi
 
 run_suite() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DORVANE_WERROR=ON "$@" >/dev/null
+    scripts/configure.sh "$dir" -DORVANE_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
@@ -21,3 +33,50 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== Tests with AddressSanitizer and UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
+echo "== Install and uninstall from the build folder, as the README says"
+# Into a home folder of its own: after the README's uninstall commands only what was there before
+# may be left.
+home=$(mktemp -d)
+touch "$home/.profile"
+install=$(grep -o 'cmake --install build --prefix ~/.local' README.md)
+HOME=$home bash -ec "$install >/dev/null; $(scripts/readme_block.sh 'to uninstall')"
+if [[ -n $(find "$home" -mindepth 1 ! -name .profile -print -quit) ]]; then
+    echo "The README's uninstall commands left behind:" >&2
+    find "$home" -mindepth 1 ! -name .profile >&2
+    exit 1
+fi
+rm -rf "$home"
+
+echo "== Debian package, as the README builds it"
+# The README's commands as written, compiled through ccache when it is there; a compiler warning fails
+# the run as in the other builds. Installing and removing the package is done only as root, and only
+# where no orvane package is installed already (it would be removed).
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
+fi
+mayInstall=false
+if [[ $(id -u) -eq 0 ]] && ! dpkg-query -W -f='${Status}' orvane 2>/dev/null | grep -q "install ok installed"; then
+    mayInstall=true
+fi
+rm -f build-deb/orvane_*.deb
+log=$(mktemp)
+installing=false
+while IFS= read -r line; do
+    [[ $line == *"apt install"* ]] && installing=true
+    if $installing && ! $mayInstall; then
+        echo "(not run here: $line)"
+    else
+        [[ $line == "sudo "* ]] && ! command -v sudo >/dev/null && line=${line#sudo }
+        echo "\$ $line"
+        # apt asks before it removes: answered Yes, as the user would.
+        DEBIAN_FRONTEND=noninteractive bash -ec "$line" < <(yes) 2>&1 | tee -a "$log"
+    fi
+    [[ $line == *"apt remove"* ]] && installing=false
+done < <(scripts/readme_block.sh "As a Debian package")
+if grep -q "warning:" "$log"; then
+    echo "The package build has compiler warnings." >&2
+    exit 1
+fi
+rm -f "$log"
+scripts/check_package.sh build-deb/orvane_*.deb

@@ -3,7 +3,6 @@
 #include "engine/lists/entry_order.h"
 #include "gui/lists/list_text.h"
 
-
 namespace orvane::gui {
 
 SortedListModel::SortedListModel(QObject* parent) : QAbstractListModel(parent) {}

@@ -312,7 +312,7 @@ TEST_F(ExtractReadingTest, ATreeFiveThousandFoldersDeepIsReadToTheBottom) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    const std::string lines = "0\ntop@example.com\r\ndeep@example.com\r\n";
+    const std::string lines = "0\ntop@example.com\ndeep@example.com\n";
     ASSERT_TRUE(text.starts_with(lines)) << text.substr(0, 500);
     const std::string skipped = text.substr(lines.size(), text.find('\n', lines.size()) + 1 - lines.size());
     EXPECT_TRUE(skipped.starts_with("orvane-cli: extract: skipped d/d/d/")) << skipped;

@@ -21,15 +21,19 @@ struct Step {
     std::string shown; // what the README shows after it, every line ending in "\n"
 };
 
-// The "$ " lines of every fenced block, in order.
+// The "$ " lines of every fenced block marked as a session (the comment line above it), in order.
 std::vector<Step> readmeSessions(const std::string& readme) {
     std::vector<Step> steps;
     std::istringstream lines(readme);
     bool fenced = false;
+    bool marked = false;  // the block follows the session mark
     bool session = false; // a "$ " line was met in this block
     for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("```")) {
-            fenced = !fenced;
+        if (line.starts_with("<!-- session:")) {
+            marked = true;
+        } else if (line.starts_with("```")) {
+            fenced = !fenced && marked;
+            marked = false;
             session = false;
         } else if (fenced && line.starts_with("$ ")) {
             steps.push_back({line.substr(2), ""});

@@ -274,7 +274,8 @@ TEST_F(ListManagerTest, LoadingShowsTheListSortedWithItsCountAndSeparator) {
     const Prompt& dialog = script().prompts().front();
     EXPECT_EQ(dialog.kind, Prompt::Kind::OpenFile);
     EXPECT_EQ(dialog.text, QStringLiteral("Open Orvane list file"));
-    EXPECT_EQ(dialog.filter, QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*|All files (*)|*"));
+    EXPECT_EQ(dialog.filter,
+              QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*|All files (*)|*"));
 
     // The open-list check sees both paths.
     const gui::ListHolders action = gui::findOpenList(workspace, text("actionPath"), false);

@@ -153,7 +153,8 @@ TEST_F(ListViewerTest, SelectListFileShowsTheListSortedWithoutRegardToCase) {
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].kind, Prompt::Kind::OpenFile);
     EXPECT_EQ(prompts[0].text, QStringLiteral("Open Orvane list file"));
-    EXPECT_EQ(prompts[0].filter, QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*|All files (*)|*"));
+    EXPECT_EQ(prompts[0].filter,
+              QStringLiteral("Orvane list files (*.txt*)|* - Extracted*.txt*|All files (*)|*"));
 
     // Windows-1252 for display: 0x80 is the euro sign, 0xC9/0xE9 are E acute and fold together.
     const std::vector<QString> expected = {QStringLiteral("a@x.com"),    QStringLiteral("B@x.com"),

@@ -1,6 +1,7 @@
 // extract's standard streams, output file, sources CSV and reading options. These pass once the
 // extraction job reads the request's reading options, input text, output path and sink.
 #include "cli_harness.h"
+#include "support/unprivileged_child.h"
 
 #include <gtest/gtest.h>
 
@@ -287,30 +288,12 @@ TEST_F(ExtractReadingTest, ATreeFiveThousandFoldersDeepIsReadToTheBottom) {
     std::ofstream(tree.path() + "/top.txt") << "top@example.com";
     tree.folder("locked", 0);
 
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(3);
-        }
+    const auto childText = orvane::test::textOfUnprivilegedChild([&] {
         const Result result = run({"extract", "-r", "--skip-unreadable", "-o", "-", tree.path()});
-        const std::string text = std::to_string(result.code) + "\n" + result.out + result.err;
-        [[maybe_unused]] const auto ignored = ::write(pipeFds[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return std::to_string(result.code) + "\n" + result.out + result.err;
+    });
+    ASSERT_TRUE(childText.has_value());
+    const std::string& text = *childText;
 
     const std::string lines = "0\ntop@example.com\ndeep@example.com\n";
     ASSERT_TRUE(text.starts_with(lines)) << text.substr(0, 500);

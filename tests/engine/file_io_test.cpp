@@ -2,6 +2,7 @@
 #include "engine/common/temporary_names.h"
 #include "engine/lists/list_file.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_child.h"
 
 #include <gtest/gtest.h>
 
@@ -249,33 +250,14 @@ TEST(FileWrite, AFolderThatMayNotBeWrittenIsNamedAsTheReason) {
     ::chmod(folder.path().c_str(), 0755);
     ::chmod(path.c_str(), 0666);
     ::chmod(locked.c_str(), 0555);
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(3);
-        }
+    const auto text = test::textOfUnprivilegedChild([&] {
         const auto error = copyFileAtomically(path, locked + "/list.bak");
-        const std::string text = error ? error->describe("Cannot write the backup file") : "written";
-        [[maybe_unused]] const auto ignored = ::write(pipeFds[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char chunk[512];
-    for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+        return error ? error->describe("Cannot write the backup file") : std::string("written");
+    });
     ::chmod(locked.c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(text, "Cannot write the backup file " + locked + "/list.bak: the folder " + locked +
-                        " cannot be written: Permission denied");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, "Cannot write the backup file " + locked + "/list.bak: the folder " + locked +
+                         " cannot be written: Permission denied");
 }
 
 // A process ended by SIGTERM, SIGINT, SIGHUP or SIGQUIT while a temporary name exists removes it on the way

@@ -138,6 +138,23 @@ InputStream standardInput(std::istream* input) {
     };
 }
 
+// The error of a write to standard output that failed, once `out` went bad.
+FileError standardOutputError(std::ostream& out) {
+    const int error = outputError(out);
+    return FileError{std::string(kStandardOutputName),
+                     error != 0 ? std::strerror(error) : "the write failed"};
+}
+
+// Writes `text` to standard output, at once.
+std::optional<FileError> writeToStandardOutput(std::ostream& out, std::string_view text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+        return standardOutputError(out);
+    }
+    return std::nullopt;
+}
+
 // Writes the sources CSV to its file (atomically) or to standard output.
 std::optional<FileError> writeSources(const CsvDestination& destination, const AddressSources& sources,
                                       std::ostream& out) {
@@ -148,9 +165,7 @@ std::optional<FileError> writeSources(const CsvDestination& destination, const A
         });
         out.flush();
         if (!written || !out) {
-            const int error = outputError(out);
-            return FileError{std::string(kStandardOutputName),
-                             error != 0 ? std::strerror(error) : "the write failed"};
+            return standardOutputError(out);
         }
         return std::nullopt;
     }
@@ -201,14 +216,7 @@ std::optional<FileError> writeRejected(const CsvDestination& destination, const 
                                        std::ostream& out) {
     const std::string csv = rejectedCsv(outcome.rejected);
     if (destination.toStandardOutput()) {
-        out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
-        out.flush();
-        if (!out) {
-            const int error = outputError(out);
-            return FileError{std::string(kStandardOutputName),
-                             error != 0 ? std::strerror(error) : "the write failed"};
-        }
-        return std::nullopt;
+        return writeToStandardOutput(out, csv);
     }
     return writeFileAtomically(destination.absolutePath, csv);
 }
@@ -273,15 +281,7 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     if (toStandardOutput) {
         request.outputPath = kStandardOutputName;
         request.outputSink = [&out, &lineEnds](std::string_view bytes) -> std::optional<FileError> {
-            const std::string_view text = lineEnds.convert(bytes);
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.flush();
-            if (!out) {
-                const int error = outputError(out);
-                return FileError{std::string(kStandardOutputName),
-                                 error != 0 ? std::strerror(error) : "the write failed"};
-            }
-            return std::nullopt;
+            return writeToStandardOutput(out, lineEnds.convert(bytes));
         };
     } else if (output != nullptr) {
         request.outputPath = absolutePath(*output);

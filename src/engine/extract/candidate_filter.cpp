@@ -8,21 +8,14 @@ namespace orvane {
 
 bool filterCandidates(AddressTable& table, const ExtensionTable& domains, StrictCheck* strict,
                       std::vector<Rejection>* rejected, const StepHook& hook) {
-    const std::size_t count = table.size();
-    if (hook && !hook(0)) {
-        return false;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k != 0 && k % kEntryStepStride == 0 && hook && !hook(k)) {
-            return false;
-        }
+    return forEachEntryInSteps(table.size(), hook, [&](std::size_t k) {
         if (table.isSkipped(k)) {
-            continue;
+            return;
         }
         const std::string_view found = table.entry(k);
         trimEntry(table, k);
         if (table.isSkipped(k)) {
-            continue;
+            return;
         }
         std::optional<DropRule> dropped;
         if (strict != nullptr) {
@@ -45,8 +38,7 @@ bool filterCandidates(AddressTable& table, const ExtensionTable& domains, Strict
             }
             table.remove(k);
         }
-    }
-    return !(count != 0 && hook && !hook(count));
+    });
 }
 
 } // namespace orvane

@@ -203,16 +203,9 @@ DomainLoadOutcome loadDomainExtensions(const std::string& path) {
 }
 
 bool testDomainExtensions(AddressTable& table, const ExtensionTable& extensions, const StepHook& hook) {
-    const std::size_t count = table.size();
-    if (hook && !hook(0)) {
-        return false;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k != 0 && k % kEntryStepStride == 0 && hook && !hook(k)) {
-            return false;
-        }
+    return forEachEntryInSteps(table.size(), hook, [&](std::size_t k) {
         if (table.isSkipped(k)) {
-            continue;
+            return;
         }
         switch (extensions.judge(table.entry(k))) {
         case ExtensionTable::Verdict::Keep:
@@ -224,8 +217,7 @@ bool testDomainExtensions(AddressTable& table, const ExtensionTable& extensions,
             table.remove(k);
             break;
         }
-    }
-    return !(count != 0 && hook && !hook(count));
+    });
 }
 
 } // namespace orvane

@@ -77,6 +77,22 @@ DomainLoadOutcome loadDomainExtensions(const std::string& path);
 // Distance between two calls of the step hook of the per-entry passes, in entries.
 inline constexpr std::uint64_t kEntryStepStride = 4096;
 
+// Calls `visit(k)` for entries 0 to c-1 of a per-entry pass, with the step hook called as the passes
+// call it: 0 first, every kEntryStepStride entries, c last (not at all without a hook). False when the
+// hook stopped the pass.
+template <typename Visit> bool forEachEntryInSteps(std::size_t count, const StepHook& hook, Visit visit) {
+    if (hook && !hook(0)) {
+        return false;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k != 0 && k % kEntryStepStride == 0 && hook && !hook(k)) {
+            return false;
+        }
+        visit(k);
+    }
+    return count == 0 || !hook || hook(count);
+}
+
 // Tests entries 1 to c of the table in place: an entry keeps its place, loses its last character
 // (repair), or becomes "N". Removed and empty entries are passed over. The hook is called with the
 // number of entries passed: 0 first, every kEntryStepStride entries, c last; false stops the pass at

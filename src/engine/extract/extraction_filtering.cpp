@@ -53,19 +53,11 @@ bool replayEntrySteps(ExtractionObserver& observer, std::size_t count) {
 // The doubles removal when the sources were counted: every entry that is not the first of its text
 // is a later copy, as removeDoubles() would find with a set of its own.
 bool removeCountedDoubles(AddressTable& table, const SourceCounts& counts, const StepHook& hook) {
-    const std::size_t count = table.size();
-    if (!hook(0)) {
-        return false;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k != 0 && k % kEntryStepStride == 0 && !hook(k)) {
-            return false;
-        }
+    return forEachEntryInSteps(table.size(), hook, [&](std::size_t k) {
         if (!table.isSkipped(k) && counts.first[k] != k) {
             table.remove(k);
         }
-    }
-    return count == 0 || hook(count);
+    });
 }
 
 void listSources(ExtractionJob& job, const SourceCounts& counts) {

@@ -339,11 +339,14 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     line.clear();
 
     // One line each, however deep the file lies: a long path is shortened in the middle.
-    for (const FileError& skipped : outcome.skipped) {
-        errorLine(err, arguments) << FileError{shortenedInMiddle(skipped.path), skipped.reason}.describe(
-                                         "skipped")
-                                  << "\n";
-    }
+    const auto nameEach = [&](const std::vector<FileError>& files, std::string_view what) {
+        for (const FileError& file : files) {
+            errorLine(err, arguments)
+                << FileError{shortenedInMiddle(file.path), file.reason}.describe(what) << "\n";
+        }
+    };
+    nameEach(outcome.skipped, "skipped");
+    nameEach(outcome.passedOver, "passed over");
     if (outcome.withoutSuffixList) {
         errorLine(err, arguments) << "the public suffix list " << request.publicSuffixPath
                                   << " cannot be read: the domain table decides which domains are kept\n";

@@ -46,8 +46,8 @@ std::string joinMember(std::string_view container, std::string_view member) {
 class FileWalk {
 public:
     FileWalk(DocumentWalk::State& state, const TextPieceSink& sink, const SkippedMemberSink& onSkipped,
-             FileTextResult& result)
-        : m_state(state), m_sink(sink), m_onSkipped(onSkipped), m_result(result) {}
+             const SkippedMemberSink& onTooDeep, FileTextResult& result)
+        : m_state(state), m_sink(sink), m_onSkipped(onSkipped), m_onTooDeep(onTooDeep), m_result(result) {}
 
     // Reads one file or member named `name` (empty for the file itself) found inside `depth`
     // containers. False when reading ends here: stopped or failed, as said in the result.
@@ -61,7 +61,10 @@ public:
         }
         if (isArchiveKind(kind)) {
             if (depth >= kMaxNestingDepth) {
-                return true; // nested deeper than archives are opened: passed over
+                if (m_onTooDeep) {
+                    m_onTooDeep(SkippedMember{std::string(name), std::string(kTooDeepReason)});
+                }
+                return true;
             }
             m_state.guard.enter(bytes.size());
             const bool goOn =
@@ -226,6 +229,7 @@ private:
     DocumentWalk::State& m_state;
     const TextPieceSink& m_sink;
     const SkippedMemberSink& m_onSkipped;
+    const SkippedMemberSink& m_onTooDeep;
     FileTextResult& m_result;
 };
 
@@ -236,10 +240,10 @@ DocumentWalk::DocumentWalk() : m_state(std::make_unique<State>()) {}
 DocumentWalk::~DocumentWalk() = default;
 
 FileTextResult DocumentWalk::read(std::string_view bytes, const TextPieceSink& sink,
-                                  const SkippedMemberSink& onSkipped) {
+                                  const SkippedMemberSink& onSkipped, const SkippedMemberSink& onTooDeep) {
     FileTextResult result;
     m_state->guard.clear();
-    FileWalk walk(*m_state, sink, onSkipped, result);
+    FileWalk walk(*m_state, sink, onSkipped, onTooDeep, result);
     walk.item({}, bytes, 0);
     return result;
 }

@@ -23,9 +23,10 @@ public:
     DocumentWalk& operator=(const DocumentWalk&) = delete;
 
     // With `onSkipped`, a member of an archive that cannot be read is handed to it and passed over
-    // (as FileTextReader's skipBrokenMembers describes); without it, it fails the document.
+    // (as FileTextReader's skipBrokenMembers describes); without it, it fails the document. An archive
+    // or document nested past kMaxNestingDepth is never opened: it is handed to `onTooDeep`.
     FileTextResult read(std::string_view bytes, const TextPieceSink& sink,
-                        const SkippedMemberSink& onSkipped = {});
+                        const SkippedMemberSink& onSkipped = {}, const SkippedMemberSink& onTooDeep = {});
 
     struct State;
 

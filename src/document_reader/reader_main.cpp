@@ -120,7 +120,10 @@ int main() {
                 writeFrame(FrameKind::Piece, piece.member, piece.text);
                 return true;
             },
-            (request.flags & kSkipBrokenMembers) != 0 ? onSkipped : SkippedMemberSink());
+            (request.flags & kSkipBrokenMembers) != 0 ? onSkipped : SkippedMemberSink(),
+            [](const SkippedMember& tooDeep) {
+                writeFrame(FrameKind::TooDeep, tooDeep.member, tooDeep.reason);
+            });
         if (result.status == FileTextStatus::Failed) {
             writeFrame(FrameKind::Failed, result.member, result.reason);
         } else {

@@ -1,6 +1,7 @@
 // extract's standard streams, output file, sources CSV and reading options. These pass once the
 // extraction job reads the request's reading options, input text, output path and sink.
 #include "cli_harness.h"
+#include "engine/document_fixtures.h"
 #include "support/unprivileged_child.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,62 @@ TEST_F(ExtractReadingTest, SkippedFilesAreNamedOneALineAndTheListIsWritten) {
         << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
     EXPECT_EQ(readFile(m_folder.file("Directory  - Extracted.txt")), "ann@example.com\r\n");
+}
+
+// Six zips, each inside the one before, each with an address of its own: the four outer ones are
+// read, the fifth is named as passed over (with or without skipping, and beside a skipped member)
+// and neither it nor the sixth inside it is read.
+TEST_F(ExtractReadingTest, ArchivesNestedTooDeepAreNamedAndTheirTextLeftOut) {
+    const auto nest = [](const std::vector<orvane::test::Member>& extraInLevel2) {
+        std::string zip;
+        for (int level = 6; level >= 1; --level) {
+            std::vector<orvane::test::Member> members{
+                {"l" + std::to_string(level) + ".txt", "l" + std::to_string(level) + "@example.com"}};
+            if (!zip.empty()) {
+                members.push_back({"level" + std::to_string(level + 1) + ".zip", zip});
+            }
+            if (level == 2) {
+                members.insert(members.end(), extraInLevel2.begin(), extraInLevel2.end());
+            }
+            zip = orvane::test::pack(orvane::test::Packing::Zip, members);
+        }
+        return zip;
+    };
+    const std::string found = "l1@example.com\nl2@example.com\nl3@example.com\nl4@example.com\n";
+    const std::string passedOver = "orvane-cli: extract: passed over level1.zip/level2.zip/level3.zip/"
+                                   "level4.zip/level5.zip: archives nested more than four deep are not "
+                                   "opened\n";
+    const std::string brokenZip = std::string("PK\x03\x04", 4) + "not a zip at all";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<orvane::test::Member> extraInLevel2;
+        std::string skipped; // how the line of a skipped member begins, if one is skipped
+    };
+    const Case cases[] = {
+        {"documents", {"--documents"}, {}, ""},
+        {"documents, skipping", {"--documents", "--skip-unreadable"}, {}, ""},
+        {"beside a broken member, skipped",
+         {"--documents", "--skip-unreadable"},
+         {{"broken.zip", brokenZip}},
+         "orvane-cli: extract: skipped level1.zip/level2.zip/broken.zip: broken zip archive"},
+    };
+    for (const Case& c : cases) {
+        const orvane::test::TempFolder folder;
+        folder.write("level1.zip", nest(c.extraInLevel2));
+        std::vector<std::string> args{"extract", "-o", "-"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(folder.path());
+        const Result result = run(args);
+        EXPECT_EQ(result.code, 0) << c.what << ": " << result.err;
+        EXPECT_EQ(result.out, found) << c.what;
+        const std::size_t firstLineEnd = c.skipped.empty() ? 0 : result.err.find('\n') + 1;
+        EXPECT_TRUE(result.err.substr(0, firstLineEnd).starts_with(c.skipped))
+            << c.what << ": " << result.err;
+        EXPECT_EQ(result.err.substr(firstLineEnd),
+                  passedOver + "4 e-mail addresses found. Output file is:\n(standard output)\n")
+            << c.what;
+    }
 }
 
 // Folders are walked by descriptor: depth sets no limit (paths of 10,000 characters here), and a

@@ -156,12 +156,24 @@ TEST(FileTextReaderTest, ArchivesNestedPastTheDepthArePassedOver) {
         nested = pack(Packing::Zip,
                       {{"level.txt", "level" + std::to_string(level) + "@example.com"}, {"z.zip", nested}});
     }
-    const Reading reading = readDocuments(nested);
-    EXPECT_EQ(reading.result.status, FileTextStatus::Done);
-    // Every level's own text is read, down to the depth; the innermost zip is not opened.
-    ASSERT_EQ(reading.pieces.size(), static_cast<std::size_t>(kMaxNestingDepth));
-    EXPECT_EQ(reading.pieces.back().member, "z.zip/z.zip/z.zip/level.txt");
-    EXPECT_EQ(reading.text().find("core@"), std::string::npos);
+    // Broken members skipped or not, the innermost zip is passed over and named, and only that.
+    for (const bool skipBroken : {false, true}) {
+        FileTextReader reader({.documents = true, .decode = false}, {}, skipBroken);
+        Reading reading;
+        reading.result = reader.read(nested, [&reading](const TextPiece& piece) {
+            reading.pieces.push_back({std::string(piece.member), std::string(piece.text)});
+            return true;
+        });
+        EXPECT_EQ(reading.result.status, FileTextStatus::Done);
+        // Every level's own text is read, down to the depth; the innermost zip is not opened.
+        ASSERT_EQ(reading.pieces.size(), static_cast<std::size_t>(kMaxNestingDepth));
+        EXPECT_EQ(reading.pieces.back().member, "z.zip/z.zip/z.zip/level.txt");
+        EXPECT_EQ(reading.text().find("core@"), std::string::npos);
+        ASSERT_EQ(reading.result.passedOver.size(), 1u);
+        EXPECT_EQ(reading.result.passedOver[0].member, "z.zip/z.zip/z.zip/z.zip");
+        EXPECT_EQ(reading.result.passedOver[0].reason, kTooDeepReason);
+        EXPECT_TRUE(reading.result.skipped.empty());
+    }
 }
 
 TEST(FileTextReaderTest, OfficeDocumentsGiveTheTextOfTheirParts) {

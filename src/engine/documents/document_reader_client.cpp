@@ -255,6 +255,9 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
         case FrameKind::Skipped:
             result.skipped.push_back(SkippedMember{std::string(m_member), std::string(m_text)});
             break;
+        case FrameKind::TooDeep:
+            result.passedOver.push_back(SkippedMember{std::string(m_member), std::string(m_text)});
+            break;
         case FrameKind::Failed:
             result.status = FileTextStatus::Failed;
             result.member = std::string(m_member);

@@ -42,7 +42,8 @@ enum class FileTextStatus {
     Failed,  // broken, encrypted, or past the expansion limits: see `reason` and `member`
 };
 
-// A member of an archive that could not be read and was passed over (see FileTextReader).
+// A member of an archive that was not read (see FileTextReader): one that could not be read, skipped
+// on request, or one nested too deep to be opened, always passed over.
 struct SkippedMember {
     std::string member; // "a.zip/b.docx"
     std::string reason;
@@ -54,6 +55,8 @@ struct FileTextResult {
                         // "encrypted document", "expands past 1 GiB (a zip bomb)"
     std::string member; // Failed inside an archive: the member concerned ("a.zip/b.docx"), else empty
     std::vector<SkippedMember> skipped; // with skipBrokenMembers, in archive order
+    // Archives and documents nested past kMaxNestingDepth, not opened; always, in archive order.
+    std::vector<SkippedMember> passedOver;
 };
 
 // Limits against zip bombs: a member or document that expands past kMaxExpandedBytes, or past
@@ -61,8 +64,11 @@ struct FileTextResult {
 inline constexpr std::uint64_t kMaxExpandedBytes = std::uint64_t{1} << 30;
 inline constexpr std::uint64_t kMaxExpansionRatio = 100;
 inline constexpr std::uint64_t kRatioFloorBytes = std::uint64_t{100} << 20;
-// Archives inside archives (and documents inside archives) are opened to at least this depth.
+// Archives inside archives (and documents inside archives) are opened to this depth; one nested
+// deeper is passed over and named in the result, with kTooDeepReason.
 inline constexpr int kMaxNestingDepth = 4;
+inline constexpr std::string_view kTooDeepReason = "archives nested more than four deep are not opened";
+static_assert(kMaxNestingDepth == 4, "kTooDeepReason names the depth in words");
 
 // Reads the text of files, one after the other; one reader per worker thread. Buffers (and the
 // document reader process) are reused across files. Nothing is ever written to disk.
@@ -86,7 +92,8 @@ public:
 
     // Hands the texts of one file, whose bytes are `bytes`, to `sink` in order (archive order, page
     // order). Recognises formats by content (magic bytes), not by name. Texts handed over are valid
-    // only during the sink call. Archives nested deeper than kMaxNestingDepth are passed over.
+    // only during the sink call. Archives nested deeper than kMaxNestingDepth are passed over and
+    // named in the result's passedOver list.
     // Documents are read in a process of their own (see DocumentReaderClient): while one is read,
     // `keepGoing` is called every few milliseconds, and false from it stops the reading at once.
     FileTextResult read(std::string_view bytes, const TextPieceSink& sink,

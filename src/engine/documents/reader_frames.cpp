@@ -38,7 +38,7 @@ void appendFrameHeader(std::string& out, FrameKind kind, std::size_t memberSize,
 bool parseFrameHeader(const char* header, FrameHeader& frame) {
     const auto kind = static_cast<FrameKind>(header[0]);
     if (kind != FrameKind::Hello && kind != FrameKind::Piece && kind != FrameKind::Failed &&
-        kind != FrameKind::Skipped && kind != FrameKind::Done) {
+        kind != FrameKind::Skipped && kind != FrameKind::TooDeep && kind != FrameKind::Done) {
         return false;
     }
     frame.kind = kind;

@@ -19,10 +19,11 @@ enum class FrameKind : std::uint8_t {
     Piece = 'P',   // one text of the document: the member it comes from, and the text
     Failed = 'F',  // the document cannot be read: the member concerned, and the reason; the request ends
     Skipped = 'S', // a member could not be read and was passed over: the member, and the reason
+    TooDeep = 'N', // a member nested too deep to be opened was passed over: the member, and the reason
     Done = 'D',    // every text was sent; the request ends
 };
 
-inline constexpr std::string_view kReaderVersion = "orvane-document-reader 2";
+inline constexpr std::string_view kReaderVersion = "orvane-document-reader 3";
 inline constexpr std::size_t kRequestHeaderSize = 9;
 // Request flags: pass over the members of an archive that cannot be read (Skipped frames).
 inline constexpr std::uint8_t kSkipBrokenMembers = 1;

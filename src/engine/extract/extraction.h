@@ -215,6 +215,9 @@ struct ExtractionOutcome {
     std::optional<FileError> error; // the path and reason of every file-system failure
     // ReadingOptions::skipUnreadable: what was skipped, in the order met, with the reason.
     std::vector<FileError> skipped;
+    // ReadingOptions::readDocuments: the archives and documents nested too deep to be opened, in the
+    // order met, with the reason; their text is not in the list. Always named, skipping or not.
+    std::vector<FileError> passedOver;
     // ExtractionRequest::collectSources and Written: one per written address, in list order.
     AddressSources sources;
     // ExtractionRequest::collectRejected, Written or NothingFound: every candidate left out by the

@@ -151,14 +151,26 @@ StageInfo fileStage(const ExtractionJob& job, ExtractionStage stage, std::size_t
     return info;
 }
 
+namespace {
+
+// In directory mode a file is named by its path relative to the chosen folder.
+FileError relativeToFolder(const ExtractionJob& job, FileError error) {
+    if (!job.singleFile() && error.path.starts_with(job.prefix)) {
+        error.path.erase(0, job.prefix.size());
+    }
+    return error;
+}
+
+} // namespace
+
 bool settleSource(ExtractionJob& job, const SourceScan& scan) {
     switch (scan.status) {
     case SourceStatus::Read:
         for (FileError skipped : scan.skippedMembers) {
-            if (!job.singleFile() && skipped.path.starts_with(job.prefix)) {
-                skipped.path.erase(0, job.prefix.size());
-            }
-            job.outcome.skipped.push_back(std::move(skipped));
+            job.outcome.skipped.push_back(relativeToFolder(job, std::move(skipped)));
+        }
+        for (FileError tooDeep : scan.tooDeepMembers) {
+            job.outcome.passedOver.push_back(relativeToFolder(job, std::move(tooDeep)));
         }
         return true;
     case SourceStatus::Stopped:
@@ -172,11 +184,7 @@ bool settleSource(ExtractionJob& job, const SourceScan& scan) {
         break;
     }
     if (job.request.reading.skipUnreadable) {
-        FileError skipped = scan.error;
-        if (!job.singleFile() && skipped.path.starts_with(job.prefix)) {
-            skipped.path.erase(0, job.prefix.size());
-        }
-        job.outcome.skipped.push_back(std::move(skipped));
+        job.outcome.skipped.push_back(relativeToFolder(job, scan.error));
         return true;
     }
     job.outcome.error = scan.error;

@@ -437,6 +437,9 @@ SourceScan SourceReader::scanHeld(std::string_view bytes, const std::string& nam
     for (const SkippedMember& skipped : read.skipped) {
         scan.skippedMembers.push_back(FileError{name + "/" + skipped.member, skipped.reason});
     }
+    for (const SkippedMember& tooDeep : read.passedOver) {
+        scan.tooDeepMembers.push_back(FileError{name + "/" + tooDeep.member, tooDeep.reason});
+    }
     return scan;
 }
 

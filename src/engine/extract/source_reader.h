@@ -37,6 +37,8 @@ struct SourceScan {
     FileError error;
     // Read, when broken members are skipped: the members passed over ("file/member") and the reasons.
     std::vector<FileError> skippedMembers = {};
+    // Read: the archives and documents nested too deep to be opened ("file/member"), and the reason.
+    std::vector<FileError> tooDeepMembers = {};
 };
 
 struct SourceHooks {

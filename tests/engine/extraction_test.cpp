@@ -1,3 +1,4 @@
+#include "engine/documents/file_text.h"
 #include "engine/extract/extraction.h"
 #include "engine/extract/extraction_messages.h"
 #include "engine/extract/extraction_progress.h"
@@ -381,6 +382,37 @@ TEST_F(ExtractionTest, FlagsAnOldSplitBesideTheNewList) {
               "An old split of the newly created Orvane list file exists already in the directory."
               "\n\nPlease note that if you wish to use this split it needs to be updated through "
               "the List Manager.");
+}
+
+// What a finished job left unread is named in one box, each kind under its heading, a long list cut
+// short with how many more there are; a failed or cancelled job has its own message instead.
+TEST(UnreadNotice, NamesWhatWasSkippedAndPassedOverAndHowManyMore) {
+    ExtractionOutcome outcome;
+    outcome.status = ExtractionStatus::Written;
+    EXPECT_FALSE(unreadNotice(outcome));
+    for (std::size_t i = 1; i <= kMostNamedUnread + 2; ++i) {
+        outcome.skipped.push_back(FileError{"f" + std::to_string(i) + ".zip", "broken zip archive"});
+    }
+    outcome.passedOver.push_back(FileError{"a.zip/b.zip/c.zip/d.zip/e.zip", std::string(kTooDeepReason)});
+    std::string expected = "Skipped, as they could not be read (12):\n";
+    for (std::size_t i = 1; i <= kMostNamedUnread; ++i) {
+        expected += "f" + std::to_string(i) + ".zip: broken zip archive\n";
+    }
+    expected += "... and 2 more.\n\nPassed over (1):\na.zip/b.zip/c.zip/d.zip/e.zip: archives nested more "
+                "than four deep are not opened";
+    for (const ExtractionStatus status : {ExtractionStatus::Written, ExtractionStatus::NothingFound}) {
+        outcome.status = status;
+        const auto notice = unreadNotice(outcome);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->icon, MessageIcon::Information);
+        EXPECT_EQ(notice->text, expected);
+    }
+    outcome.skipped.clear();
+    EXPECT_EQ(unreadNotice(outcome)->text, expected.substr(expected.find("Passed over")));
+    for (const ExtractionStatus status : {ExtractionStatus::Cancelled, ExtractionStatus::SourceUnreadable}) {
+        outcome.status = status;
+        EXPECT_FALSE(unreadNotice(outcome));
+    }
 }
 
 TEST(RemoveDoubles, KeepsTheFirstOccurrenceLikeThePairwiseLoop) {

@@ -1,5 +1,6 @@
 // The extraction window over documents that hurt their reader: the program lives on, the window says
 // which file and why, and works on; Escape stops a job in the middle of a page.
+#include "engine/document_fixtures.h"
 #include "engine/pdf_fixtures.h"
 #include "extraction_window_fixture.h"
 #include "support/child_processes.h"
@@ -81,6 +82,38 @@ TEST_F(ExtractionWindowDocumentsTest, EscapeStopsAJobInTheMiddleOfAPage) {
     EXPECT_TRUE(pressed);
     EXPECT_EQ(text("resultLabel"), kCanceled);
     EXPECT_TRUE(childProcesses().empty()) << "the reader was killed, not left to finish its page";
+    expectIdle();
+}
+
+// The end message names what the job left unread: a broken archive skipped, and a zip nested past
+// the depth that archives are opened to.
+TEST_F(ExtractionWindowDocumentsTest, TheEndMessageNamesWhatWasSkippedAndPassedOver) {
+    std::string nested = pack(Packing::Zip, {{"e.txt", "deep@example.com"}});
+    for (const char* name : {"d.zip", "c.zip", "b.zip", "a.zip"}) {
+        nested = pack(Packing::Zip, {{name, nested}});
+    }
+    folder.write("nested.zip", nested);
+    folder.write("broken.zip", std::string("PK\x03\x04", 4) + "not a zip at all");
+    folder.write("top.txt", "top@example.com");
+    openWindow();
+    ReadingOptions options;
+    options.readDocuments = true;
+    options.skipUnreadable = true;
+    window->setReadingOptions(options);
+    chooseFolder(q(folder.path()));
+    workspace.script().clear();
+    workspace.script().answerYes();
+    click("createButton");
+
+    ASSERT_EQ(messages().size(), 1u);
+    const QString message = messages()[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Skipped, as they could not be read (1):\nbroken.zip: "
+                                                  "broken zip archive")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\n\nPassed over (1):\nnested.zip/a.zip/b.zip/c.zip/d.zip: "
+                                                "archives nested more than four deep are not opened")))
+        << message.toStdString();
+    EXPECT_EQ(readFile(folder.file("Directory  - Extracted.txt")), "top@example.com\r\n");
     expectIdle();
 }
 

@@ -1,9 +1,12 @@
 #include "engine/extract/extraction_messages.h"
 
 #include "engine/common/number_text.h"
+#include "engine/common/path_text.h"
 #include "engine/lists/list_operation_messages.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -222,6 +225,45 @@ std::optional<UserMessage> oldSplitNotice(const ExtractionOutcome& outcome) {
         twoSentences("An old split of the newly created Orvane list file exists already in the directory.",
                      "Please note that if you wish to use this split it needs to be updated through the "
                      "List Manager.")};
+}
+
+namespace {
+
+// "<heading>" and one line per file ("<path>: <reason>"), the last line saying how many more there are.
+void appendFiles(std::string& text, std::string_view heading, const std::vector<FileError>& files) {
+    if (files.empty()) {
+        return;
+    }
+    if (!text.empty()) {
+        text += kLineBreak;
+        text += kLineBreak;
+    }
+    text += heading;
+    const std::size_t named = std::min(files.size(), kMostNamedUnread);
+    for (std::size_t i = 0; i < named; ++i) {
+        text += kLineBreak;
+        text += shortenedInMiddle(files[i].path, 100) + ": " + files[i].reason;
+    }
+    if (files.size() > named) {
+        text += kLineBreak;
+        text += "... and " + groupedNumber(files.size() - named) + " more.";
+    }
+}
+
+} // namespace
+
+std::optional<UserMessage> unreadNotice(const ExtractionOutcome& outcome) {
+    if (outcome.status != ExtractionStatus::Written && outcome.status != ExtractionStatus::NothingFound) {
+        return std::nullopt;
+    }
+    std::string text;
+    appendFiles(text, "Skipped, as they could not be read (" + groupedNumber(outcome.skipped.size()) + "):",
+                outcome.skipped);
+    appendFiles(text, "Passed over (" + groupedNumber(outcome.passedOver.size()) + "):", outcome.passedOver);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return UserMessage{MessageIcon::Information, text};
 }
 
 std::string_view wishToSeeQuestion() {

@@ -53,6 +53,13 @@ std::string outcomeDetail(const ExtractionOutcome& outcome);
 // The information box after a written list whose old split lies beside it; nullopt otherwise.
 std::optional<UserMessage> oldSplitNotice(const ExtractionOutcome& outcome);
 
+// The information box after a finished job (a list written, or none found) that left something
+// unread: the files and members skipped because they could not be read, and the archives nested too
+// deep to be opened, each named with its reason (at most kMostNamedUnread of each, then how many
+// more); nullopt when everything was read.
+std::optional<UserMessage> unreadNotice(const ExtractionOutcome& outcome);
+inline constexpr std::size_t kMostNamedUnread = 10;
+
 // "Do you wish to see the output list file?"
 std::string_view wishToSeeQuestion();
 

@@ -52,6 +52,7 @@ void ExtractionRun::run(const ExtractionRequest& request) {
     m_mode = request.mode;
     m_multiplier = stageMultiplier(request);
     std::optional<UserMessage> notice;
+    std::optional<UserMessage> unread;
     std::optional<ExtractionOutcome> leftOut;
     {
         // "Working..." now, "Idle." when the window is idle again; the work begins at onBusy.
@@ -65,12 +66,16 @@ void ExtractionRun::run(const ExtractionRequest& request) {
         m_job = nullptr;
         m_view.leaveBusyLayout();
         notice = oldSplitNotice(outcome);
+        unread = unreadNotice(outcome);
         if (!outcome.rejected.empty()) {
             leftOut = std::move(outcome);
         }
     }
     if (notice) {
         showMessage(*notice);
+    }
+    if (unread) {
+        showMessage(*unread);
     }
     if (leftOut) {
         offerLeftOutCandidates(m_workspace, *leftOut);

@@ -3,7 +3,6 @@
 #include "engine/common/program_folder.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 
 namespace orvane {
@@ -191,14 +190,18 @@ std::string DocumentReaderClient::stopReason(Wait wait, const ChildEnd& end) con
     if (m_garbled) {
         return "it answered what is not an answer";
     }
-    if (!end.signalled && end.code == kReaderOutOfMemoryStatus) {
-        return "it needed more than " + bytesInWords(m_limits.memoryBytes);
-    }
-    if (end.signalled && end.code == SIGXCPU) {
+    switch (end.how) {
+    case ChildEnd::How::Exited:
+        if (end.code == kReaderOutOfMemoryStatus) {
+            return "it needed more than " + bytesInWords(m_limits.memoryBytes);
+        }
+        break;
+    case ChildEnd::How::OutOfProcessorTime:
         return "it used more than " + secondsInWords(m_limits.cpuSeconds) + " of processor time";
-    }
-    if (end.signalled) {
-        return (end.code == SIGKILL ? "it was killed (" : "it crashed (") + end.signalName + ")";
+    case ChildEnd::How::Killed:
+        return "it was killed (" + end.cause + ")";
+    case ChildEnd::How::Crashed:
+        return "it crashed (" + end.cause + ")";
     }
     return "it ended unexpectedly (exit status " + std::to_string(end.code) + ")";
 }

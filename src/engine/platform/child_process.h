@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,15 @@ struct ChildLimits {
 
 // How a helper program ended.
 struct ChildEnd {
-    bool signalled = false; // killed by a signal (else it exited)
-    int code = 0;           // the exit status, or the signal's number
-    std::string signalName; // signalled: the signal in words ("Segmentation fault")
+    enum class How {
+        Exited,            // it ended by itself, with `code`
+        Crashed,           // a fault ended it (a signal, an exception)
+        Killed,            // it was killed (by kill(), or from outside)
+        OutOfProcessorTime // it used up its processor time
+    };
+    How how = How::Exited;
+    int code = 0;      // the exit status, or the signal's or the exception's number
+    std::string cause; // Crashed, Killed: what ended it in words ("Segmentation fault")
 };
 
 // A helper program of ours, started with its standard input connected to one channel that carries
@@ -27,7 +34,7 @@ struct ChildEnd {
 // started it. All process calls of the engine live behind this class, one implementation per platform.
 class ChildProcess {
 public:
-    ChildProcess() = default;
+    ChildProcess();
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -37,7 +44,7 @@ public:
     // ("/path/prog: No such file or directory"), when it cannot be started.
     bool start(const std::string& program, const std::vector<std::string>& arguments,
                const ChildLimits& limits, const std::vector<std::string>& environment, std::string& failure);
-    bool running() const { return m_pid > 0; }
+    bool running() const;
 
     // Sets its limits anew while it runs: the address space, and the processor time it may use from now.
     void setLimits(const ChildLimits& limits);
@@ -57,8 +64,10 @@ public:
 private:
     ChildEnd reap(bool kill);
 
-    int m_pid = 0;
-    int m_channel = -1;
+    // The process, its channel and (on Windows) its job and pending transfers; defined by each
+    // platform's implementation.
+    struct Native;
+    std::unique_ptr<Native> m_native;
 };
 
 } // namespace orvane

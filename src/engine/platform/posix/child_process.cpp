@@ -106,8 +106,19 @@ void setSoftLimits(pid_t pid, const ChildLimits& limits) {
 
 } // namespace
 
+struct ChildProcess::Native {
+    pid_t pid = 0;
+    int channel = -1;
+};
+
+ChildProcess::ChildProcess() : m_native(std::make_unique<Native>()) {}
+
 ChildProcess::~ChildProcess() {
     kill();
+}
+
+bool ChildProcess::running() const {
+    return m_native->pid > 0;
 }
 
 bool ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
@@ -179,8 +190,8 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         got = ::read(report[0], &execError, sizeof execError);
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
-    m_pid = pid;
-    m_channel = channel[0];
+    m_native->pid = pid;
+    m_native->channel = channel[0];
     if (got == static_cast<ssize_t>(sizeof execError)) {
         wait();
         failure = program + ": " + std::strerror(execError);
@@ -190,20 +201,20 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
 }
 
 void ChildProcess::setLimits(const ChildLimits& limits) {
-    if (m_pid > 0) {
-        setSoftLimits(m_pid, limits);
+    if (m_native->pid > 0) {
+        setSoftLimits(m_native->pid, limits);
     }
 }
 
 ChildProcess::Io ChildProcess::send(std::string_view bytes, std::size_t& sent,
                                     std::chrono::milliseconds wait) {
-    const int ready = waitFor(m_channel, POLLOUT, wait);
+    const int ready = waitFor(m_native->channel, POLLOUT, wait);
     if (ready == 0) {
         return Io::TimedOut;
     }
     while (ready > 0 && sent < bytes.size()) {
         const ssize_t n =
-            ::send(m_channel, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            ::send(m_native->channel, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -221,12 +232,12 @@ ChildProcess::Io ChildProcess::send(std::string_view bytes, std::size_t& sent,
 ChildProcess::Io ChildProcess::receive(char* into, std::size_t room, std::size_t& got,
                                        std::chrono::milliseconds wait) {
     got = 0;
-    const int ready = waitFor(m_channel, POLLIN, wait);
+    const int ready = waitFor(m_native->channel, POLLIN, wait);
     if (ready == 0) {
         return Io::TimedOut;
     }
     while (ready > 0) {
-        const ssize_t n = ::recv(m_channel, into, room, MSG_DONTWAIT);
+        const ssize_t n = ::recv(m_native->channel, into, room, MSG_DONTWAIT);
         if (n > 0) {
             got = static_cast<std::size_t>(n);
             return Io::Done;
@@ -252,24 +263,26 @@ ChildEnd ChildProcess::wait() {
 
 ChildEnd ChildProcess::reap(bool kill) {
     ChildEnd end;
-    if (m_channel >= 0) {
-        ::close(m_channel);
-        m_channel = -1;
+    if (m_native->channel >= 0) {
+        ::close(m_native->channel);
+        m_native->channel = -1;
     }
-    if (m_pid <= 0) {
+    if (m_native->pid <= 0) {
         return end;
     }
     if (kill) {
-        ::kill(m_pid, SIGKILL);
+        ::kill(m_native->pid, SIGKILL);
     }
     int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(m_native->pid, &status, 0) < 0 && errno == EINTR) {
     }
-    m_pid = 0;
+    m_native->pid = 0;
     if (WIFSIGNALED(status)) {
-        end.signalled = true;
         end.code = WTERMSIG(status);
-        end.signalName = ::strsignal(end.code);
+        end.how = end.code == SIGKILL   ? ChildEnd::How::Killed
+                  : end.code == SIGXCPU ? ChildEnd::How::OutOfProcessorTime
+                                        : ChildEnd::How::Crashed;
+        end.cause = ::strsignal(end.code);
     } else if (WIFEXITED(status)) {
         end.code = WEXITSTATUS(status);
     }

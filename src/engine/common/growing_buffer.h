@@ -1,21 +1,12 @@
 #pragma once
 
+#include "engine/platform/memory_pages.h"
+
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 
 namespace orvane {
-
-inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
-
-// `bytes` (a multiple of kHugePageSize) of zeroed anonymous memory that starts on a huge page
-// boundary and asks for huge pages; nullptr when the system has none. Released by unmapHugePages.
-void* mapHugePages(std::size_t bytes);
-void unmapHugePages(void* block, std::size_t bytes);
-// Asks for huge pages over the whole huge pages inside [data, data + bytes), for a big block from the
-// heap (a std::string or std::vector reserved to its full size) before it is first written. Blocks
-// too small to hold one are left as they are.
-void adviseHugePages(void* data, std::size_t bytes);
 
 // Blocks smaller than a huge page come from the heap; bigger ones from mapHugePages, in whole huge
 // pages. A zeroed block of at least `bytes` (set to the size taken); nullptr when there is no memory.

@@ -1,16 +1,25 @@
 #include "cli/descriptor_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
 namespace orvane::cli {
+
+namespace {
+
+// Every system's write() takes this much in one call (Windows counts in an unsigned int).
+constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+
+} // namespace
 
 bool DescriptorOutput::writeAll(const char* data, std::size_t size) {
     if (m_error != 0) {
         return false;
     }
     while (size > 0) {
-        const ssize_t written = ::write(m_descriptor, data, size);
+        const auto written =
+            ::write(m_descriptor, data, static_cast<unsigned>(std::min(size, kLargestWrite)));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;

@@ -4,6 +4,7 @@
 #include "cli/lf_line_ends.h"
 #include "cli/progress_line.h"
 #include "cli/separator_option.h"
+#include "cli/source_path.h"
 #include "cli/sources_csv.h"
 
 #include "engine/common/file_io.h"
@@ -14,12 +15,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace orvane::cli {
 
@@ -116,11 +115,6 @@ private:
     std::uint64_t m_fileStartBytes = 0;
     std::uint64_t m_fileBytes = 0;
 };
-
-std::string absolutePath(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::absolute(path, ignored).lexically_normal().string();
-}
 
 // Standard input as the job reads it: in parts, never whole.
 InputStream standardInput(std::istream* input) {
@@ -256,19 +250,18 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         request.input = standardInput(invocation.input);
     } else {
         const std::string path = absolutePath(source);
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            const int error = errno;
+        const SourceKind found = sourceKind(path);
+        if (found.kind == SourceKind::Kind::Missing || found.kind == SourceKind::Kind::Unreadable) {
             printFailure(err, arguments,
-                         error == ENOENT || error == ENOTDIR
+                         found.kind == SourceKind::Kind::Missing
                              ? "No such file or folder: " + source
-                             : "cannot read " + source + ": " + std::strerror(error));
+                             : "cannot read " + source + ": " + found.reason);
             return kExitFailed;
         }
-        if (S_ISDIR(info.st_mode)) {
+        if (found.kind == SourceKind::Kind::Folder) {
             request.mode = ExtractionMode::Directory;
             request.selection = directorySelection(path);
-        } else if (S_ISREG(info.st_mode)) {
+        } else if (found.kind == SourceKind::Kind::File) {
             request.mode = ExtractionMode::SingleFile;
             request.selection = path;
         } else {

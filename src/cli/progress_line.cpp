@@ -1,22 +1,10 @@
 #include "cli/progress_line.h"
 
+#include "cli/standard_streams.h"
+
 #include <ostream>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace orvane::cli {
-
-namespace {
-
-std::size_t terminalWidth() {
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
-        return size.ws_col - 1u;
-    }
-    return 79;
-}
-
-} // namespace
 
 bool ProgressLine::due() const {
     return m_enabled && Clock::now() - m_lastDrawn >= m_interval;
@@ -27,7 +15,7 @@ void ProgressLine::draw(std::string_view text) {
         return;
     }
     m_lastDrawn = Clock::now();
-    m_err << "\r\x1b[K" << text.substr(0, terminalWidth()) << std::flush;
+    m_err << "\r\x1b[K" << text.substr(0, terminalColumns()) << std::flush;
     m_drawn = true;
 }
 

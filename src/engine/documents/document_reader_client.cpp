@@ -2,6 +2,8 @@
 
 #include "engine/common/program_folder.h"
 
+#include <orvane/document_readers.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -41,6 +43,10 @@ constexpr bool kLimitAddressSpace = false;
 #else
 constexpr bool kLimitAddressSpace = true;
 #endif
+
+bool readerBuiltFor(ContentKind kind) {
+    return kind == ContentKind::Pdf ? kBuildReadsPdf : kBuildReadsArchives;
+}
 
 std::vector<std::string> readerEnvironment(const DocumentLimits& limits) {
     if (kLimitAddressSpace) {
@@ -209,6 +215,11 @@ std::string DocumentReaderClient::stopReason(Wait wait, const ChildEnd& end) con
 FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind kind, bool skipBrokenMembers,
                                           const TextPieceSink& sink, const std::function<bool()>& keepGoing) {
     FileTextResult result;
+    if (!readerBuiltFor(kind)) {
+        result.status = FileTextStatus::Failed;
+        result.reason = "this build of Orvane has no " + std::string(contentKindName(kind)) + " reader";
+        return result;
+    }
     const auto stopped = [&result] {
         result.status = FileTextStatus::Stopped;
         return result;

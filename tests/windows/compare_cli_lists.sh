@@ -1,0 +1,108 @@
+#!/bin/bash
+# The same list bytes from orvane-cli.exe under Wine as from the Linux orvane-cli: both extract the
+# test corpus (tests/data) and a documents tree (/usr/share/doc, or DOCS) with a few option sets, and
+# every list, exit status and kept count must match. Documents (.gz and the like) are read with
+# --documents only where the Windows build has their reader; without it the files are read as bytes.
+# Then an interrupted run (Ctrl+C) must leave no temporary file and end with status 130.
+#
+# Usage: tests/windows/compare_cli_lists.sh LINUX_BUILD WINDOWS_BUILD [DOCS]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/../.." && pwd)
+linux_build=$(cd "${1:?the Linux build folder}" && pwd)
+windows_build=$(cd "${2:?the Windows build folder}" && pwd)
+docs=${3:-/usr/share/doc}
+linux_cli=$linux_build/bin/orvane-cli
+windows_cli=$windows_build/bin/orvane-cli.exe
+for program in "$linux_cli" "$windows_cli"; do
+    [[ -x $program || -f $program ]] || { echo "missing: $program" >&2; exit 2; }
+done
+
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$windows_build/wine-prefix}
+[[ -d $WINEPREFIX ]] || wineboot -i >/dev/null 2>&1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+windows_reads_documents=false
+if [[ -f $windows_build/bin/orvane-document-reader.exe ]] &&
+    grep -q 'kBuildReadsArchives = true' "$windows_build/generated/orvane/document_readers.h" 2>/dev/null; then
+    windows_reads_documents=true
+fi
+
+# The same domain table for both, so that only the programs differ.
+domains=$linux_build/bin/domains.ini
+failures=0
+runs=0
+
+# compare NAME SOURCE OPTIONS...: one extraction by each program into a list of its own.
+compare() {
+    local name=$1 source=$2
+    shift 2
+    local linux_list=$work/$name.linux.txt windows_list=$work/$name.windows.txt
+    local linux_status=0 windows_status=0
+    "$linux_cli" extract --yes --skip-unreadable --domains="$domains" -o "$linux_list" "$@" "$source" \
+        >"$work/$name.linux.out" 2>"$work/$name.linux.err" || linux_status=$?
+    wine "$windows_cli" extract --yes --skip-unreadable --domains="$(winepath -w "$domains")" \
+        -o "$(winepath -w "$windows_list")" "$@" "$(winepath -w "$source")" \
+        >"$work/$name.windows.out" 2>"$work/$name.windows.err" || windows_status=$?
+    runs=$((runs + 1))
+    if [[ $linux_status != "$windows_status" ]]; then
+        echo "FAIL $name: exit status $linux_status on Linux, $windows_status under Wine" >&2
+        sed 's/^/  wine: /' "$work/$name.windows.err" | head -5 >&2
+        failures=$((failures + 1))
+    elif [[ -f $linux_list || -f $windows_list ]] && ! cmp -s "$linux_list" "$windows_list"; then
+        echo "FAIL $name: the lists differ" >&2
+        diff <(tr -d '\r' <"$linux_list") <(tr -d '\r' <"$windows_list") | head -5 >&2 || true
+        failures=$((failures + 1))
+    else
+        local count=0
+        [[ -f $linux_list ]] && count=$(grep -c . "$linux_list" || true)
+        echo "same  $name ($count addresses, exit status $linux_status)"
+    fi
+}
+
+option_sets=("" "-r" "-r --decode" "-r -k")
+for options in "${option_sets[@]}"; do
+    label=${options:-default}
+    label=${label// /}
+    # shellcheck disable=SC2086 # the options are words
+    compare "corpus$label" "$here/tests/data" $options
+    # shellcheck disable=SC2086
+    compare "docs$label" "$docs" $options
+done
+if $windows_reads_documents; then
+    compare "corpus-documents" "$here/tests/data" -r --documents
+    compare "docs-documents" "$docs" -r --documents
+else
+    echo "skip  --documents: this Windows build has no archive reader"
+fi
+
+# Ctrl+C in the middle of a run: Wine turns SIGINT into the console's Ctrl+C event.
+interrupted=$work/interrupted
+mkdir -p "$interrupted"
+status=0
+wine "$windows_cli" extract --yes -r --decode --domains="$(winepath -w "$domains")" \
+    -o "$(winepath -w "$interrupted/list.txt")" "$(winepath -w "$docs")" \
+    >"$work/interrupted.out" 2>&1 &
+pid=$!
+sleep 3
+kill -INT "$pid" 2>/dev/null || true
+wait "$pid" || status=$?
+left=$(find "$interrupted" -name '.orvane-*' | wc -l)
+runs=$((runs + 1))
+if [[ $left != 0 ]]; then
+    echo "FAIL interrupted: $left temporary file(s) left" >&2
+    failures=$((failures + 1))
+elif [[ -f $interrupted/list.txt ]]; then
+    echo "note  interrupted: the run ended before the interrupt (exit status $status)"
+elif [[ $status != 130 ]]; then
+    echo "FAIL interrupted: exit status $status (130 expected)" >&2
+    failures=$((failures + 1))
+else
+    echo "same  interrupted (exit status $status, no temporary file left)"
+fi
+
+echo "$((runs - failures)) of $runs comparisons the same"
+[[ $failures == 0 ]]

@@ -4,7 +4,7 @@
 // job's last handle), and kill() ends the job.
 #include "engine/platform/child_process.h"
 
-#include "engine/platform/windows/command_line.h"
+#include "engine/common/command_line_quoting.h"
 #include "engine/platform/windows/wide_path.h"
 
 #include <algorithm>

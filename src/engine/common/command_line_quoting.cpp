@@ -1,4 +1,4 @@
-#include "engine/platform/windows/command_line.h"
+#include "engine/common/command_line_quoting.h"
 
 namespace orvane {
 

@@ -5,8 +5,8 @@
 #include "cli/separator_option.h"
 
 #include "engine/lists/list_operations.h"
+#include "engine/platform/file_identity.h"
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -73,10 +73,15 @@ private:
     std::size_t m_fileNumber = 1;
 };
 
-// Two spellings of one file are refused too (the window compares the path texts only).
+// Two spellings of one file are refused too (the window compares the path texts only): the same file
+// is the same device and file number, however it was named.
 bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return a == b || std::filesystem::equivalent(a, b, error);
+    if (a == b) {
+        return true;
+    }
+    const std::optional<FileIdentity> first = fileIdentityOf(a);
+    const std::optional<FileIdentity> second = fileIdentityOf(b);
+    return first && second && first->device == second->device && first->inode == second->inode;
 }
 
 ListOperation operationOf(CommandId command) {

@@ -63,10 +63,11 @@ compare() {
     fi
 }
 
-option_sets=("" "-r" "-r --decode" "-r -k")
+compare corpus "$here/tests/data"
+# The documents tree holds folders only at its top: it is read with -r.
+option_sets=("-r" "-r --decode" "-r -k")
 for options in "${option_sets[@]}"; do
-    label=${options:-default}
-    label=${label// /}
+    label=${options// /}
     # shellcheck disable=SC2086 # the options are words
     compare "corpus$label" "$here/tests/data" $options
     # shellcheck disable=SC2086
@@ -79,24 +80,33 @@ else
     echo "skip  --documents: this Windows build has no archive reader"
 fi
 
-# Ctrl+C in the middle of a run: Wine turns SIGINT into the console's Ctrl+C event.
+# Ctrl+C in the middle of a run: Wine turns SIGINT into the console's Ctrl+C event when the program
+# has a console, here the terminal that script(1) gives it.
 interrupted=$work/interrupted
 mkdir -p "$interrupted"
 status=0
-wine "$windows_cli" extract --yes -r --decode --domains="$(winepath -w "$domains")" \
-    -o "$(winepath -w "$interrupted/list.txt")" "$(winepath -w "$docs")" \
-    >"$work/interrupted.out" 2>&1 &
-pid=$!
-sleep 3
-kill -INT "$pid" 2>/dev/null || true
-wait "$pid" || status=$?
+command=$(printf '%q ' wine "$windows_cli" extract --yes -r --decode --domains="$(winepath -w "$domains")" \
+    -o "$(winepath -w "$interrupted/list.txt")" "$(winepath -w "$docs")")
+script -qefc "$command" "$work/interrupted.out" >/dev/null 2>&1 &
+session=$!
+# Interrupted while the list is being written: its temporary file is there.
+pending=0
+for _ in $(seq 600); do
+    pending=$(find "$interrupted" -name '.orvane-*' | wc -l)
+    [[ $pending == 0 ]] || break
+    kill -0 "$session" 2>/dev/null || break
+    sleep 0.1
+done
+pkill -INT -P "$session" 2>/dev/null || true
+wait "$session" || status=$?
 left=$(find "$interrupted" -name '.orvane-*' | wc -l)
 runs=$((runs + 1))
-if [[ $left != 0 ]]; then
+if [[ $pending == 0 ]]; then
+    echo "FAIL interrupted: no temporary file was seen before the run ended (exit status $status)" >&2
+    failures=$((failures + 1))
+elif [[ $left != 0 ]]; then
     echo "FAIL interrupted: $left temporary file(s) left" >&2
     failures=$((failures + 1))
-elif [[ -f $interrupted/list.txt ]]; then
-    echo "note  interrupted: the run ended before the interrupt (exit status $status)"
 elif [[ $status != 130 ]]; then
     echo "FAIL interrupted: exit status $status (130 expected)" >&2
     failures=$((failures + 1))

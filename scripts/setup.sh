@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Orvane need, when any is missing.
 # Safe to run again: it only calls apt-get when something is not installed yet.
+#   scripts/setup.sh [--windows]
+# --windows adds what the Windows build needs: the mingw-w64 cross compilers (posix threads), Wine to
+# run its tests, zlib for Windows and GoogleTest's sources. ORVANE_SETUP_EXTRA names more packages.
 set -euo pipefail
+
+windows=false
+for argument in "$@"; do
+    case $argument in
+        --windows) windows=true ;;
+        *)
+            echo "usage: scripts/setup.sh [--windows]" >&2
+            exit 2
+            ;;
+    esac
+done
 
 # Building and testing; then ccache (rebuilds after a clean checkout come from its cache) and what
 # `cpack -G DEB` needs (file, and dpkg-shlibdeps from dpkg-dev).
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libarchive-dev libpoppler-cpp-dev libseccomp-dev zlib1g-dev libcli11-dev libpsl-dev publicsuffix
           fonts-liberation2 help2man fonts-dejavu-core ccache file dpkg-dev)
+if $windows; then
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev googletest)
+fi
 if [[ "${ORVANE_SETUP_EXTRA:-}" != "" ]]; then
     read -r -a extra <<<"$ORVANE_SETUP_EXTRA"
     packages+=("${extra[@]}")

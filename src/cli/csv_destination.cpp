@@ -1,20 +1,9 @@
 #include "cli/csv_destination.h"
 
 #include "engine/common/file_io.h"
-
-#include <sys/stat.h>
+#include "engine/platform/file_system.h"
 
 namespace orvane::cli {
-
-namespace {
-
-// Anything at the path, a dangling link included.
-bool pathExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-} // namespace
 
 std::optional<std::string> refuseCsvDestination(const CsvDestination& destination, const CsvJobFiles& job) {
     const std::string& option = destination.option;
@@ -42,7 +31,7 @@ std::optional<std::string> refuseCsvDestination(const CsvDestination& destinatio
     if (auto error = checkWritable(path)) {
         return error->describe("cannot write the " + option.substr(2) + " file");
     }
-    if (!job.replace && pathExists(path)) {
+    if (!job.replace && pathEntryExists(path)) {
         return "The file " + path + " already exists. Use --yes to replace it.";
     }
     return std::nullopt;

@@ -1,13 +1,10 @@
 #include "engine/extract/domain_extensions.h"
 
 #include "engine/common/codepage.h"
+#include "engine/platform/file_system.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvane {
 
@@ -162,34 +159,33 @@ DomainLoadOutcome parseDomainExtensions(std::string_view bytes) {
 
 DomainLoadOutcome loadDomainExtensions(const std::string& path) {
     DomainLoadOutcome failed;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    SystemFailure system;
+    const int fd = openForReading(path, system);
     if (fd < 0) {
         failed.status = DomainLoadStatus::NotFound;
-        failed.error = FileError{path, std::strerror(errno)};
+        failed.error = FileError{path, system.reason};
         return failed;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        failed.error = FileError{path, std::strerror(errno)};
-    } else if (!S_ISREG(info.st_mode)) {
-        failed.error = FileError{path, S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file"};
+    const std::optional<OpenFileState> state = stateOfOpen(fd, system);
+    if (!state) {
+        failed.error = FileError{path, system.reason};
+    } else if (state->kind != FileKind::Regular) {
+        failed.error =
+            FileError{path, state->kind == FileKind::Folder ? "Is a directory" : "Not a regular file"};
     }
     if (failed.error) {
-        ::close(fd);
+        closeFile(fd);
         failed.status = DomainLoadStatus::NotFound;
         return failed;
     }
     DomainLineReader reader;
     std::array<char, 65536> chunk;
     while (true) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        const std::int64_t got = readSome(fd, chunk.data(), chunk.size(), system);
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             failed.status = DomainLoadStatus::ReadFailed;
-            failed.error = FileError{path, std::strerror(errno)};
-            ::close(fd);
+            failed.error = FileError{path, system.reason};
+            closeFile(fd);
             return failed;
         }
         if (got == 0) {
@@ -197,7 +193,7 @@ DomainLoadOutcome loadDomainExtensions(const std::string& path) {
         }
         reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
-    ::close(fd);
+    closeFile(fd);
     reader.finish();
     return outcomeOf(reader);
 }

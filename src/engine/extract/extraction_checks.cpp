@@ -2,19 +2,14 @@
 
 #include "engine/common/file_io.h"
 #include "engine/extract/extraction_job.h"
+#include "engine/platform/file_system.h"
 
 #include <algorithm>
 #include <numeric>
-#include <sys/stat.h>
 
 namespace orvane {
 
 namespace {
-
-bool pathExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 bool loadDomains(ExtractionJob& job) {
     DomainLoadOutcome domains = loadDomainExtensions(job.request.domainsPath);
@@ -73,7 +68,7 @@ bool checkSelection(ExtractionJob& job) {
 bool askReplaceOutput(ExtractionJob& job, const std::string& oldList) {
     const std::string& output = job.outcome.outputPath;
     // Nothing is deleted or truncated here: the old file is replaced only by a complete new one.
-    if (!job.request.outputSink && output != oldList && pathExists(output) &&
+    if (!job.request.outputSink && output != oldList && pathEntryExists(output) &&
         !job.observer.askReplace(output)) {
         return job.stop(ExtractionStatus::ReplaceDeclined);
     }

@@ -10,18 +10,17 @@
 #include "engine/extract/address_scanner.h"
 #include "engine/extract/domain_extensions.h"
 #include "engine/extract/extraction_job.h"
+#include "engine/platform/file_system.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace orvane {
 
@@ -273,7 +272,8 @@ std::vector<std::uint64_t> findCuts(int fd, std::uint64_t size) {
         while (at < limit && !found) {
             const std::size_t want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(sizeof page, limit - at));
-            const ssize_t got = ::pread(fd, page, want, static_cast<off_t>(at));
+            SystemFailure ignored;
+            const std::int64_t got = readSomeAt(fd, page, want, at, ignored);
             if (got <= 0) {
                 break; // the parts' own reads report it
             }
@@ -326,7 +326,7 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
     }
     struct Closer {
         int fd;
-        ~Closer() { ::close(fd); }
+        ~Closer() { closeFile(fd); }
     } closer{fd};
     stage.stage = ExtractionStage::Scanning;
     stage.total = std::max<std::uint64_t>(size, 1);

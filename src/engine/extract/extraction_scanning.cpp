@@ -3,12 +3,10 @@
 #include "engine/extract/address_scanner.h"
 #include "engine/extract/domain_extensions.h"
 #include "engine/extract/extraction_job.h"
+#include "engine/platform/file_system.h"
 
 #include <algorithm>
 #include <optional>
-#include <sched.h>
-#include <sys/stat.h>
-#include <thread>
 
 namespace orvane {
 
@@ -110,21 +108,14 @@ bool isBigPlainFile(const ExtractionJob& job) {
     if (job.request.input || reading.readDocuments || reading.decodeText) {
         return false;
     }
-    struct stat info {};
-    return ::stat(job.singleName.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           static_cast<std::uint64_t>(info.st_size) > SourceReader::kWholeFileLimit;
+    const std::optional<OpenFileState> state = stateOfPath(job.singleName);
+    return state && state->kind == FileKind::Regular && state->size > SourceReader::kWholeFileLimit;
 }
 
 } // namespace
 
 std::size_t scanWorkerCount() {
-    // The cores this process may run on (a CPU set or `taskset` limits them), else all of them.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int usable = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                           ? CPU_COUNT(&allowed)
-                           : static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(usable, 1)), 1, 8);
+    return std::clamp<std::size_t>(usableProcessorCount(), 1, 8);
 }
 
 TextOptions textOptions(const ReadingOptions& reading) {

@@ -1,16 +1,12 @@
 #include "engine/extract/source_reader.h"
 
 #include "engine/extract/address_scanner.h"
-#include "engine/platform/long_paths.h"
+#include "engine/platform/file_system.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvane {
 
@@ -24,7 +20,7 @@ public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     ~FileDescriptor() {
         if (m_fd >= 0) {
-            ::close(m_fd);
+            closeFile(m_fd);
         }
     }
     FileDescriptor(const FileDescriptor&) = delete;
@@ -51,14 +47,11 @@ SourceScan fromScan(ScanResult result) {
 }
 
 // Reads up to `count` bytes at `position` into `into`; fewer only at the file's end. -1 on failure.
-ssize_t readAt(int fd, char* into, std::size_t count, std::uint64_t position) {
+std::int64_t readAt(int fd, char* into, std::size_t count, std::uint64_t position, SystemFailure& failure) {
     std::size_t got = 0;
     while (got < count) {
-        const ssize_t n = ::pread(fd, into + got, count - got, static_cast<off_t>(position + got));
+        const std::int64_t n = readSomeAt(fd, into + got, count - got, position + got, failure);
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return -1;
         }
         if (n == 0) {
@@ -66,36 +59,39 @@ ssize_t readAt(int fd, char* into, std::size_t count, std::uint64_t position) {
         }
         got += static_cast<std::size_t>(n);
     }
-    return static_cast<ssize_t>(got);
+    return static_cast<std::int64_t>(got);
 }
 
 bool sizeIs(int fd, std::uint64_t size) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size;
+    SystemFailure ignored;
+    const std::optional<OpenFileState> state = stateOfOpen(fd, ignored);
+    return state && state->size == size;
 }
 
 } // namespace
 
 int openSource(const std::string& path, std::uint64_t& size, SourceScan& scan) {
-    // O_NONBLOCK keeps a named pipe from blocking the open; regular files ignore it.
-    const int fd = openLongPath(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        const bool busy = error == EBUSY || error == ETXTBSY || error == EAGAIN;
-        scan = failure(busy ? SourceStatus::Locked : SourceStatus::OpenFailed, path, std::strerror(error));
+    if (auto reason = reservedNameReason(path)) {
+        scan = failure(SourceStatus::OpenFailed, path, *reason);
         return -1;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        scan = failure(SourceStatus::OpenFailed, path, std::strerror(errno));
-    } else if (!S_ISREG(info.st_mode)) {
+    SystemFailure failed;
+    const int fd = openForReading(path, failed);
+    if (fd < 0) {
+        scan = failure(failed.busy ? SourceStatus::Locked : SourceStatus::OpenFailed, path, failed.reason);
+        return -1;
+    }
+    const std::optional<OpenFileState> state = stateOfOpen(fd, failed);
+    if (!state) {
+        scan = failure(SourceStatus::OpenFailed, path, failed.reason);
+    } else if (state->kind != FileKind::Regular) {
         scan = failure(SourceStatus::OpenFailed, path,
-                       S_ISDIR(info.st_mode) ? "Is a directory" : "Not a regular file");
+                       state->kind == FileKind::Folder ? "Is a directory" : "Not a regular file");
     } else {
-        size = static_cast<std::uint64_t>(info.st_size);
+        size = state->size;
         return fd;
     }
-    ::close(fd);
+    closeFile(fd);
     return -1;
 }
 
@@ -131,12 +127,11 @@ SourceScan SourceReader::readWhole(int fd, const std::string& path, std::uint64_
     }
     filled = 0;
     while (filled <= size) {
-        const ssize_t got = ::read(fd, m_buffer.data() + filled, static_cast<std::size_t>(size) + 1 - filled);
+        SystemFailure failed;
+        const std::int64_t got =
+            readSome(fd, m_buffer.data() + filled, static_cast<std::size_t>(size) + 1 - filled, failed);
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return failure(SourceStatus::ReadFailed, path, std::strerror(errno));
+            return failure(SourceStatus::ReadFailed, path, failed.reason);
         }
         if (got == 0) {
             break;
@@ -164,24 +159,19 @@ SourceScan SourceReader::scanFile(const std::string& path, AddressTable& table, 
     bool whole = size <= kWholeFileLimit;
     if ((!whole && m_readsText) || m_decodes) {
         char head[kHeadSize];
-        const ssize_t got = readAt(fd.get(), head, sizeof head, 0);
+        SystemFailure failed;
+        const std::int64_t got = readAt(fd.get(), head, sizeof head, 0, failed);
         if (got < 0) {
-            return failure(SourceStatus::ReadFailed, path, std::strerror(errno));
+            return failure(SourceStatus::ReadFailed, path, failed.reason);
         }
         const bool document = m_text->needsWholeFile(std::string_view(head, static_cast<std::size_t>(got)));
         if (m_decodes && !document) {
             // Text to decode: streamed from the start, whatever its size.
             const int descriptor = fd.get();
             const InputStream input = [descriptor](char* into, std::size_t count) {
-                while (true) {
-                    const ssize_t n = ::read(descriptor, into, count);
-                    if (n >= 0) {
-                        return InputRead{static_cast<std::size_t>(n), {}};
-                    }
-                    if (errno != EINTR) {
-                        return InputRead{0, std::strerror(errno)};
-                    }
-                }
+                SystemFailure readFailed;
+                const std::int64_t n = readSome(descriptor, into, count, readFailed);
+                return n >= 0 ? InputRead{static_cast<std::size_t>(n), {}} : InputRead{0, readFailed.reason};
             };
             SourceScan scan = streamParts(input, 0, size, path, table, hooks);
             if (scan.status == SourceStatus::Read && (scan.length != size || !sizeIs(fd.get(), size))) {
@@ -466,9 +456,10 @@ SourceScan SourceReader::scanPart(int fd, const std::string& path, std::uint64_t
         }
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.capacity() - held, readEnd - position));
-        const ssize_t got = readAt(fd, m_buffer.data() + held, want, position);
+        SystemFailure failed;
+        const std::int64_t got = readAt(fd, m_buffer.data() + held, want, position, failed);
         if (got < 0) {
-            return failure(SourceStatus::ReadFailed, path, std::strerror(errno));
+            return failure(SourceStatus::ReadFailed, path, failed.reason);
         }
         if (static_cast<std::size_t>(got) != want) {
             return failure(SourceStatus::ReadFailed, path, kChangedSize);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// The file system calls of the readers, behind one face for every platform. Files are open by
+// descriptor (on Windows a C runtime descriptor over the file's handle); a failed call gives the
+// system's reason in words, ready for a message.
+
+// What a path or an open file is, as far as the readers care.
+enum class FileKind { Regular, Folder, Other };
+
+struct OpenFileState {
+    FileKind kind = FileKind::Other;
+    std::uint64_t size = 0;
+};
+
+// Why a call failed: the system's words, and whether another program holds the file (busy, locked or
+// shared without reading), which a reader may report apart.
+struct SystemFailure {
+    std::string reason;
+    bool busy = false;
+};
+
+// Opens `path` for reading, however long it is, without waiting (a named pipe without a writer does
+// not hold the open). -1 on failure.
+int openForReading(const std::string& path, SystemFailure& failure);
+// The kind and size of the file open at `fd`.
+std::optional<OpenFileState> stateOfOpen(int fd, SystemFailure& failure);
+// Reads at most `count` bytes from the descriptor's position: how many (0 at the end), or -1.
+std::int64_t readSome(int fd, char* into, std::size_t count, SystemFailure& failure);
+// The same at `position`, leaving the descriptor's position where it was.
+std::int64_t readSomeAt(int fd, char* into, std::size_t count, std::uint64_t position,
+                        SystemFailure& failure);
+void closeFile(int fd);
+
+// The kind and size of the file `path` names, links followed; none when nothing can be looked at there.
+std::optional<OpenFileState> stateOfPath(const std::string& path);
+// True when anything has the name `path`: a file, a folder, a link (dangling or not).
+bool pathEntryExists(const std::string& path);
+
+// Why `path` cannot be read or written as a file on this system although it looks like a file name
+// (on Windows a device such as "NUL" or "COM1.txt", or an alternate stream "a.txt:stream"); none for
+// an ordinary name.
+std::optional<std::string> reservedNameReason(std::string_view path);
+
+// The processor cores this process may run on.
+std::size_t usableProcessorCount();
+
+} // namespace orvane

@@ -1,7 +1,7 @@
 // The bash completion script, run by bash on the words of a command line.
 #include "cli/bash_completion.h"
 
-#include "cli_harness.h"
+#include "shell_harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The command line of every command: options, operands, help, version and the words of each error.
 #include "cli/command_table.h"
 
-#include "cli_harness.h"
+#include "shell_harness.h"
 
 #include <gtest/gtest.h>
 

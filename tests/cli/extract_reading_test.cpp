@@ -1,7 +1,7 @@
 // extract's standard streams, output file, sources CSV and reading options. These pass once the
 // extraction job reads the request's reading options, input text, output path and sink.
-#include "cli_harness.h"
 #include "engine/document_fixtures.h"
+#include "shell_harness.h"
 #include "support/unprivileged_child.h"
 
 #include <gtest/gtest.h>

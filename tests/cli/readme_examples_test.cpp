@@ -1,7 +1,7 @@
 // The README's command-line sessions, run as written and in order against the built orvane-cli: every
 // "$ " line of a fenced block is a command, the lines after it what the terminal shows.
-#include "cli_harness.h"
 #include "engine/document_fixtures.h"
+#include "shell_harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // orvane-cli's own streams, end to end through the built program: a full disk on standard output is
 // an error, a closed pipe is not, and an allocation failure ends in a message.
-#include "cli_harness.h"
+#include "shell_harness.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+#include <random>
 
 namespace orvane::fuzz {
 
@@ -94,12 +94,20 @@ namespace {
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
+        // A name no other folder has, made by this call alone.
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, "orvane-fuzz-%08x", static_cast<unsigned>(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(base / name, error)) {
+                m_path = (base / name).string();
+                return;
+            }
         }
-        m_path = pattern;
+        std::fprintf(stderr, "cannot create a scratch folder in %s\n", base.string().c_str());
+        std::abort();
     }
     ~ScratchFolder() {
         std::error_code ignored;

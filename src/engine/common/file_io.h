@@ -102,7 +102,7 @@ struct WriteOptions {
 // may not write is refused (kReadOnlyReason): for root, who may write anything, a file with no write
 // permission bit at all. A folder that may not be written is named as the reason.
 // On Windows the bytes go to a temporary name in the target's folder, are flushed, and the file then
-// takes the target's place (ReplaceFileW, else MoveFileExW), tried again for about a second while
+// takes the target's place (MoveFileExW, replacing and written through), tried again for about a second while
 // another program holds the target before the save gives up with that reason; the target is never
 // half written. A target with the read-only attribute is refused, and so are device names ("NUL",
 // "COM1.txt") and stream names ("a.txt:stream"), as targets and as files read.

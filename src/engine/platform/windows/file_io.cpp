@@ -1,5 +1,5 @@
 // Reading and writing files on Windows: wide paths, a temporary file in the target's folder that is
-// flushed and then put in the target's place with ReplaceFileW or MoveFileExW.
+// flushed and then put in the target's place with MoveFileExW.
 #include "engine/common/file_io.h"
 
 #include "engine/common/temporary_names.h"
@@ -108,19 +108,31 @@ bool writeAll(HANDLE handle, std::string_view bytes, DWORD& error) {
     return true;
 }
 
+// Why `target` cannot be replaced now: a sharing violation when another program has it open without
+// letting others delete it (the rename reports that as "access denied"), else `error` itself.
+DWORD replacementRefusal(const std::wstring& target, DWORD error) {
+    if (error != ERROR_ACCESS_DENIED) {
+        return error;
+    }
+    const HANDLE probe =
+        ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD probeError = ::GetLastError();
+        return probeError == ERROR_SHARING_VIOLATION ? probeError : error;
+    }
+    ::CloseHandle(probe);
+    return error;
+}
+
 // Puts `temporary` in the place of `target`, trying again while another program holds the target.
-DWORD replaceTarget(const std::wstring& temporary, const std::wstring& target, bool replaces) {
+// (A rename over the target rather than ReplaceFileW: that one leaves files of its own behind when it
+// fails under some systems, and the target's attributes are checked before the write anyway.)
+DWORD replaceTarget(const std::wstring& temporary, const std::wstring& target) {
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
         if (attempt > 0) {
             std::this_thread::sleep_for(kReplacePause);
-        }
-        // ReplaceFileW keeps what the system knows of the target (its security, its other
-        // attributes); where it cannot, a plain rename over the target does the same job.
-        if (replaces && ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                                       nullptr, nullptr)) {
-            return ERROR_SUCCESS;
         }
         if (::MoveFileExW(temporary.c_str(), target.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -131,7 +143,7 @@ DWORD replaceTarget(const std::wstring& temporary, const std::wstring& target, b
             return error;
         }
     }
-    return error;
+    return replacementRefusal(target, error);
 }
 
 } // namespace
@@ -367,7 +379,7 @@ std::optional<FileError> AtomicFileWriter::commit() {
     if (!temporary || !target) {
         return failWith(FileError{m_path, "the name is not valid UTF-8 text"});
     }
-    const DWORD error = replaceTarget(*temporary, *target, m_replaces);
+    const DWORD error = replaceTarget(*temporary, *target);
     if (error != ERROR_SUCCESS) {
         return fail(static_cast<int>(error));
     }

@@ -282,8 +282,11 @@ std::optional<FileError> AtomicFileWriter::open(const std::string& path, const W
             return failWith(FileError{m_path, "the name is not valid UTF-8 text"});
         }
         m_pending.emplace(m_temporary);
-        const HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Open to deletion: a Ctrl+C handler removes the pending file while this handle is still open
+        // (it goes when the process ends and closes it).
+        const HANDLE handle =
+            ::CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {

@@ -47,13 +47,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 TOOLCHAIN
 
+# A build folder left by a run that was stopped is configured again and resumed, not started afresh.
 build="$work/build"
-rm -rf "$build"
+# The time of every run that worked on this build, stopped ones included, adds up to the build's time.
 start=$(date +%s)
+record_time() { echo "$(($(date +%s) - start))" >>"$work/run-seconds"; }
+trap record_time EXIT
 # Only what the desktop program uses: Widgets on the raster engine, no OpenGL, no network, SQL or D-Bus;
-# text through DirectWrite (no FreeType), PNG icons only (no JPEG), no PDF writer, and none of the
-# widgets and text formats the program never shows (graphics view, calendars, colour and font dialogs,
-# wizards, undo, ODF and Markdown).
+# text through Windows' own font engine (no FreeType, no HarfBuzz shaping), PNG icons only (no JPEG),
+# no PDF writer, and none of the widgets and text formats the program never shows (graphics view,
+# calendars, colour and font dialogs, wizards, undo, ODF and Markdown).
 cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
@@ -66,7 +69,7 @@ cmake -S "$src" -B "$build" -G Ninja \
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
-    -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_pdf=OFF \
+    -DFEATURE_freetype=OFF -DFEATURE_harfbuzz=OFF -DFEATURE_jpeg=OFF -DFEATURE_pdf=OFF \
     -DFEATURE_graphicsview=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF \
     -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_lcdnumber=OFF \
     -DFEATURE_dial=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF \
@@ -75,6 +78,8 @@ cmake -S "$src" -B "$build" -G Ninja \
     -DFEATURE_system_zlib=ON
 nice -n 10 cmake --build "$build" --parallel "${QT_BUILD_JOBS:-$(nproc)}"
 cmake --install "$build"
-end=$(date +%s)
-echo "Built Qt $version for Windows in $(((end - start) / 60)) min into $prefix"
-echo "$((end - start))" >"$prefix/.orvane-built"
+trap - EXIT
+record_time
+total=$(awk '{ sum += $1 } END { print sum }' "$work/run-seconds")
+echo "Built Qt $version for Windows in $((total / 60)) min into $prefix"
+echo "$total" >"$prefix/.orvane-built"

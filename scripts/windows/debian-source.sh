@@ -3,9 +3,15 @@
 # lines and keeps its package lists in the cache folder.
 
 # debian_source PACKAGE DEST: unpacks PACKAGE's source (with Debian's patches) into DEST/PACKAGE-VERSION
-# and prints that folder.
+# and prints that folder; a source unpacked there by an earlier run is used as it is.
 debian_source() {
     local package=$1 dest=$2
+    local unpacked
+    unpacked=$(find "$dest" -maxdepth 1 -type d -name "$package-[0-9]*" 2>/dev/null | sort | tail -n 1)
+    if [[ -n "$unpacked" ]]; then
+        echo "$unpacked"
+        return
+    fi
     local apt_dir="$dest/apt"
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial"
     local sources="$apt_dir/sources.list"
@@ -27,5 +33,5 @@ debian_source() {
                    -o "APT::Sandbox::User=root")
     apt-get "${options[@]}" update -qq >&2
     (cd "$dest" && apt-get "${options[@]}" source -qq "$package" >&2)
-    find "$dest" -maxdepth 1 -type d -name "$package-*" | sort | tail -n 1
+    find "$dest" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -n 1
 }

@@ -1,4 +1,4 @@
-// File identity and list locks on Windows: GetFileInformationByHandle() and LockFileEx().
+// File identity and list locks on Windows: GetFileInformationByHandle() and a named semaphore.
 #include "engine/platform/file_identity.h"
 #include "engine/platform/file_lock.h"
 
@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
-#include <fcntl.h>
+#include <cstdint>
 #include <io.h>
 #include <thread>
 #include <utility>
@@ -16,10 +16,6 @@
 namespace orvane {
 
 namespace {
-
-// The lock covers one byte far past any list's end: Windows locks are binding on reads too, and a
-// lock on the list's own bytes would keep the holder's own reading out.
-constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62;
 
 std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -52,51 +48,40 @@ HANDLE openShared(const std::string& path, DWORD access) {
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool sameFile(HANDLE handle, const std::string& path) {
-    const std::optional<FileIdentity> open = identityOfHandle(handle);
-    const HANDLE named = openShared(path, FILE_READ_ATTRIBUTES);
-    if (named == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const std::optional<FileIdentity> now = identityOfHandle(named);
-    ::CloseHandle(named);
-    return open && now && open->device == now->device && open->inode == now->inode;
-}
-
 enum class LockTry { Held, Busy, Missing, Failed };
+
+// The lock is a named semaphore of one count, named after the file (volume and file index), not a
+// handle on the file: an open handle on the list would keep the save from renaming over it. The
+// semaphore lives while a holder has it open, so one left by a killed holder goes with its process.
+std::wstring lockName(const FileIdentity& identity) {
+    return L"Local\\orvane-list-" + std::to_wstring(identity.device) + L"-" + std::to_wstring(identity.inode);
+}
 
 // One attempt: the file the path names now, locked without waiting. A lock won on a file that the
 // path no longer names (replaced by the writer that held it) is let go and tried again.
 LockTry tryLock(const std::string& path, int& fd, DWORD& error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const HANDLE handle = openShared(path, GENERIC_READ);
-        if (handle == INVALID_HANDLE_VALUE) {
+        const std::optional<FileIdentity> identity = fileIdentityOf(path);
+        if (!identity) {
             error = ::GetLastError();
             return LockTry::Missing; // the caller's own read of the file says why
         }
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(kLockOffset & 0xffffffffu);
-        at.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
-        if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const HANDLE semaphore = ::CreateSemaphoreW(nullptr, 1, 1, lockName(*identity).c_str());
+        if (semaphore == nullptr) {
             error = ::GetLastError();
-            ::CloseHandle(handle);
-            if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-                return LockTry::Busy;
-            }
-            // No locks on this file system: nothing can be held here.
-            return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? LockTry::Missing
-                                                                                   : LockTry::Failed;
-        }
-        if (sameFile(handle, path)) {
-            fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-            if (fd >= 0) {
-                return LockTry::Held;
-            }
-            error = ERROR_TOO_MANY_OPEN_FILES;
-            ::CloseHandle(handle);
             return LockTry::Failed;
         }
-        ::CloseHandle(handle);
+        if (::WaitForSingleObject(semaphore, 0) != WAIT_OBJECT_0) {
+            ::CloseHandle(semaphore);
+            return LockTry::Busy;
+        }
+        const std::optional<FileIdentity> now = fileIdentityOf(path);
+        if (now && now->device == identity->device && now->inode == identity->inode) {
+            fd = static_cast<int>(reinterpret_cast<std::intptr_t>(semaphore)); // handles fit in 32 bits
+            return LockTry::Held;
+        }
+        ::ReleaseSemaphore(semaphore, 1, nullptr);
+        ::CloseHandle(semaphore);
     }
     error = ERROR_LOCK_VIOLATION;
     return LockTry::Failed;
@@ -134,7 +119,9 @@ ListFileLock& ListFileLock::operator=(ListFileLock&& other) noexcept {
 
 void ListFileLock::release() {
     if (m_fd >= 0) {
-        ::_close(m_fd); // closing the handle lets the lock go
+        const auto semaphore = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(m_fd));
+        ::ReleaseSemaphore(semaphore, 1, nullptr);
+        ::CloseHandle(semaphore);
         m_fd = -1;
     }
 }

@@ -80,8 +80,8 @@ std::optional<FileError> checkExisting(const std::string& path, bool& exists) {
     DWORD error = 0;
     const std::optional<DWORD> attributes = attributesOf(path, error);
     if (!attributes) {
-        if (error == ERROR_FILE_NOT_FOUND) {
-            return std::nullopt;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return std::nullopt; // nothing there, also when its folder is missing: the write says so
         }
         return errorFor(path, error);
     }

@@ -80,3 +80,29 @@ if grep -q "warning:" "$log"; then
 fi
 rm -f "$log"
 scripts/check_package.sh build-deb/orvane_*.deb
+
+echo "== Windows: the engine and CLI tests, cross-built and run under Wine"
+# After the Linux runs: the mingw-w64 compilers and Wine (scripts/setup.sh --windows), the build in
+# build-windows/ (through ccache like the others, warnings fail it), and every test under Wine in
+# the build folder's own Wine prefix. Test files that cannot run there are named in
+# tests/CMakeLists.txt, single tests below.
+windowsStart=$SECONDS
+scripts/setup.sh --windows
+scripts/windows/build-tests.sh
+# Tests that cannot run under Wine, each with its reason.
+notUnderWine=(
+    # Debian has no libpsl for Windows: this build has no public suffix list.
+    'StrictCheck\.EachRuleWithThePublicSuffixList' 'StrictCheck\.RemembersEachDomainsOwnVerdict'
+    'StrictExtraction\.KeepsTheWellFormedAndNamesWhatItLeftOutAndWhy'
+    # Names that differ only in case ("a.txt", "A.txt") are one name on Windows, and this C++ runtime
+    # makes no symbolic links.
+    'ExtractionTest\.DirectoryTakesItsOwnRegularFilesInNameOrder' 'Split\.AnOldSplitIsReplacedOnlyWhenTheUserAgrees'
+    # /dev/null as the output: a POSIX device.
+    'ExtractionTest\.AnOutputThatCanNeverBeWrittenIsRefusedFirst'
+    # The documents tree needs the document readers, which a build without libarchive and poppler lacks.
+    'ReadingTreeTest\.'
+    # The saved list keeps its permission bits: Windows files have none.
+    'fuzz_replay\.list_operations'
+)
+ctest --test-dir build-windows --output-on-failure -j "$jobs" -E "^($(IFS='|'; echo "${notUnderWine[*]}"))"
+echo "Windows build and tests: $((SECONDS - windowsStart)) s"

@@ -105,4 +105,6 @@ notUnderWine=(
     'fuzz_replay\.list_operations'
 )
 ctest --test-dir build-windows --output-on-failure -j "$jobs" -E "^($(IFS='|'; echo "${notUnderWine[*]}"))"
+# orvane-cli.exe under Wine writes the Linux build's list bytes; Ctrl+C leaves no temporary file.
+tests/windows/compare_cli_lists.sh build build-windows
 echo "Windows build and tests: $((SECONDS - windowsStart)) s"

@@ -97,7 +97,9 @@ for _ in $(seq 600); do
     kill -0 "$session" 2>/dev/null || break
     sleep 0.1
 done
-pkill -INT -P "$session" 2>/dev/null || true
+# The program is script's child (wine becomes the program); /proc names it without procps.
+# shellcheck disable=SC2046 # one process id per word
+kill -INT $(cat /proc/"$session"/task/*/children 2>/dev/null) 2>/dev/null || true
 wait "$session" || status=$?
 left=$(find "$interrupted" -name '.orvane-*' | wc -l)
 runs=$((runs + 1))

@@ -56,7 +56,8 @@ trap record_time EXIT
 # Only what the desktop program uses: Widgets on the raster engine, no OpenGL, no network, SQL or D-Bus;
 # text through Windows' own font engine (no FreeType, no HarfBuzz shaping), PNG icons only (no JPEG),
 # no PDF writer, and none of the widgets and text formats the program never shows (graphics view,
-# calendars, colour and font dialogs, wizards, undo, ODF and Markdown).
+# calendars, colour and font dialogs, wizards, undo, ODF and Markdown). No tablet input: Debian's source
+# leaves out the Wintab headers that the Windows plugin's tablet support is compiled against.
 cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
@@ -75,6 +76,7 @@ cmake -S "$src" -B "$build" -G Ninja \
     -DFEATURE_dial=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF \
     -DFEATURE_undoview=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF \
     -DFEATURE_textmarkdownwriter=OFF \
+    -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=ON
 nice -n 10 cmake --build "$build" --parallel "${QT_BUILD_JOBS:-$(nproc)}"
 cmake --install "$build"

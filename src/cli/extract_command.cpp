@@ -31,7 +31,8 @@ constexpr std::string_view kStandardOutputName = "(standard output)";
 // percentage by bytes and the files done, then the closing stages with their own percentage.
 class ExtractObserver final : public ExtractionObserver {
 public:
-    ExtractObserver(bool replace, ProgressLine& line) : m_replace(replace), m_line(line) {}
+    ExtractObserver(bool replace, ProgressLine& line, bool (*interrupted)())
+        : m_replace(replace), m_line(line), m_interrupted(interrupted) {}
 
     bool askReplace(const std::string& path) override {
         if (!m_replace) {
@@ -61,7 +62,7 @@ public:
     }
     bool onStep(std::uint64_t done) override {
         drawIfDue(done);
-        return true;
+        return m_interrupted == nullptr || !m_interrupted();
     }
 
 private:
@@ -109,6 +110,7 @@ private:
     bool m_replace;
     std::string m_declined;
     ProgressLine& m_line;
+    bool (*m_interrupted)();
     ExtractionMode m_mode = ExtractionMode::None;
     StageInfo m_stage;
     std::string m_fileName;
@@ -327,9 +329,12 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     }
 
     ProgressLine line(wantsProgress(arguments, invocation), err, invocation.progressInterval);
-    ExtractObserver observer(arguments.has(OptionId::Yes), line);
+    ExtractObserver observer(arguments.has(OptionId::Yes), line, invocation.interrupted);
     const ExtractionOutcome outcome = extractAddresses(request, observer);
     line.clear();
+    if (invocation.interrupted != nullptr && invocation.interrupted()) {
+        return kExitInterrupted; // nothing more to say: the user stopped the run
+    }
 
     // One line each, however deep the file lies: a long path is shortened in the middle.
     const auto nameEach = [&](const std::vector<FileError>& files, std::string_view what) {

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
         invocation.programFolder = std::filesystem::path(argv[0]).parent_path().string();
     }
     invocation.terminal = orvane::cli::standardErrorIsTerminal();
+    invocation.interrupted = orvane::cli::interruptRequested;
     std::ios::sync_with_stdio(false);
     invocation.input = &std::cin;
     constexpr int kStandardOutput = 1; // the descriptor, on every system

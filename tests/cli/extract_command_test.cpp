@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -26,10 +28,11 @@ struct Result {
 
 class ExtractCommandTest : public ::testing::Test {
 protected:
-    Result run(std::vector<std::string> args) {
+    Result run(std::vector<std::string> args, bool (*interrupted)() = nullptr) {
         Invocation invocation;
         invocation.args = std::move(args);
         invocation.programFolder = m_program.path();
+        invocation.interrupted = interrupted;
         std::ostringstream out;
         std::ostringstream err;
         const int code = cli::run(invocation, out, err);
@@ -99,6 +102,26 @@ TEST_F(ExtractCommandTest, NothingFoundWritesNothing) {
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out, "No e-mail addresses found in the selected file.\nNo output file written.\n");
     EXPECT_FALSE(fileExists(m_folder.file("in - Extracted.txt")));
+}
+
+// Ctrl+C in a Windows console asks the run to stop: it stops at the next step, leaves the old list
+// as it was and no temporary file, says nothing more and ends with 130.
+TEST_F(ExtractCommandTest, AnInterruptStopsTheRunQuietly) {
+    std::string text;
+    for (int i = 0; i < 20'000; ++i) {
+        text += "user" + std::to_string(i) + "@example.com ";
+    }
+    const std::string source = m_folder.write("in.txt", text);
+    const std::string output = m_folder.write("in - Extracted.txt", "old@example.com\r\n");
+    const Result result = run({"extract", "--yes", source}, [] { return true; });
+    EXPECT_EQ(result.code, kExitInterrupted);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(output), "old@example.com\r\n");
+    const auto entries = std::filesystem::directory_iterator(m_folder.path());
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 2); // the source and the old list
+
+    EXPECT_EQ(run({"extract", "--yes", source}, [] { return false; }).code, kExitDone);
 }
 
 TEST_F(ExtractCommandTest, OldSplitNoticeFollowsTheReport) {

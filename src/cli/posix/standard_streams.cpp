@@ -17,6 +17,10 @@ StandardStreams::StandardStreams() {
 
 StandardStreams::~StandardStreams() = default;
 
+bool interruptRequested() {
+    return false;
+}
+
 bool standardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }

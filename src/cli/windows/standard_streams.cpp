@@ -1,7 +1,10 @@
 #include "cli/standard_streams.h"
 
+#include "cli/cli.h"
+
 #include "engine/platform/windows/wide_path.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,19 +17,34 @@ namespace orvane::cli {
 
 namespace {
 
-// The exit status a shell on Linux gives a command that an interrupt (SIGINT) ended.
-constexpr UINT kInterruptedStatus = 130;
+// How long the main thread has to stop on its own after Ctrl+C before the process is ended: long
+// enough for a step of an extraction, short against a user's patience.
+constexpr DWORD kGraceMilliseconds = 3000;
+
+// Set by the console's control handler, on a thread of its own, and read between the steps of a job:
+// the one piece of process-wide state an interrupt needs.
+std::atomic<bool> g_interrupted{false};
 
 BOOL WINAPI onConsoleControl(DWORD event) {
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-        // Handlers registered later (such as the one that removes pending temporary files) have run
-        // by now; this one ends the run.
-        ::ExitProcess(kInterruptedStatus);
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
     }
-    return FALSE;
+    // Handlers registered later (such as the one that removes pending temporary files) have run by
+    // now. The main thread is asked to stop and ends the run itself: ending the process from this
+    // thread while the main thread is in the middle of its work can leave the exit waiting for ever
+    // on a lock that thread held (seen under Wine). Only a main thread that waits on something else,
+    // such as a pipe with nothing in it, is ended from here.
+    g_interrupted.store(true, std::memory_order_release);
+    ::Sleep(kGraceMilliseconds); // under the five seconds Windows allows a closing console
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(kExitInterrupted));
+    return TRUE;
 }
 
 } // namespace
+
+bool interruptRequested() {
+    return g_interrupted.load(std::memory_order_acquire);
+}
 
 std::vector<std::string> programArguments(int, char**) {
     // The C runtime's argv is in the ANSI code page, which cannot hold every name: the wide command

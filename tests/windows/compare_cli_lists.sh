@@ -2,7 +2,8 @@
 # The same list bytes from orvane-cli.exe under Wine as from the Linux orvane-cli: both extract the
 # test corpus (tests/data) and a documents tree (/usr/share/doc, or DOCS) with a few option sets, and
 # every list, exit status and kept count must match. Documents (.gz and the like) are read with
-# --documents only where the Windows build has their reader; without it the files are read as bytes.
+# --documents only where the Windows build has their reader, and over a copy without PDF files where
+# it has no PDF reader.
 # Then an interrupted run (Ctrl+C) must leave no temporary file and end with status 130.
 #
 # Usage: tests/windows/compare_cli_lists.sh LINUX_BUILD WINDOWS_BUILD [DOCS]
@@ -25,11 +26,25 @@ export WINEPREFIX=${WINEPREFIX:-$windows_build/wine-prefix}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+readers=$windows_build/generated/orvane/document_readers.h
 windows_reads_documents=false
-if [[ -f $windows_build/bin/orvane-document-reader.exe ]] &&
-    grep -q 'kBuildReadsArchives = true' "$windows_build/generated/orvane/document_readers.h" 2>/dev/null; then
+if [[ -f $windows_build/bin/orvane-document-reader.exe ]] && grep -q 'kBuildReadsArchives = true' "$readers"; then
     windows_reads_documents=true
 fi
+
+# without_pdf TREE: TREE itself when the Windows build reads PDF, else a copy of it without PDF files
+# (which that build names as unreadable and the Linux one reads).
+without_pdf() {
+    if grep -q 'kBuildReadsPdf = true' "$readers"; then
+        echo "$1"
+        return
+    fi
+    local copy
+    copy=$work/$(basename "$1")-without-pdf
+    cp -R "$1" "$copy"
+    find "$copy" -iname '*.pdf' -delete
+    echo "$copy"
+}
 
 # The same domain table for both, so that only the programs differ.
 domains=$linux_build/bin/domains.ini
@@ -74,8 +89,8 @@ for options in "${option_sets[@]}"; do
     compare "docs$label" "$docs" $options
 done
 if $windows_reads_documents; then
-    compare "corpus-documents" "$here/tests/data" -r --documents
-    compare "docs-documents" "$docs" -r --documents
+    compare "corpus-documents" "$(without_pdf "$here/tests/data")" -r --documents
+    compare "docs-documents" "$(without_pdf "$docs")" -r --documents
 else
     echo "skip  --documents: this Windows build has no archive reader"
 fi
@@ -97,13 +112,33 @@ for _ in $(seq 600); do
     kill -0 "$session" 2>/dev/null || break
     sleep 0.1
 done
-# The program is script's child (wine becomes the program); /proc names it without procps.
-# shellcheck disable=SC2046 # one process id per word
-kill -INT $(cat /proc/"$session"/task/*/children 2>/dev/null) 2>/dev/null || true
+# Ctrl+C as a terminal sends it: to the whole foreground process group, which script's child leads
+# (the program, or the shell that runs it where $SHELL is one, like dash, that does not exec it).
+# /proc names the child without procps.
+# shellcheck disable=SC2013 # one process id per word
+for child in $(cat /proc/"$session"/task/*/children 2>/dev/null); do
+    kill -INT -- "-$child" 2>/dev/null || true
+done
+# The program ends within seconds of Ctrl+C; a run that hangs is stopped and counted as a failure.
+for _ in $(seq 600); do
+    kill -0 "$session" 2>/dev/null || break
+    sleep 0.1
+done
+hung=false
+if kill -0 "$session" 2>/dev/null; then
+    hung=true
+    # shellcheck disable=SC2013 # one process id per word
+    for child in $(cat /proc/"$session"/task/*/children 2>/dev/null); do
+        kill -KILL -- "-$child" 2>/dev/null || true
+    done
+fi
 wait "$session" || status=$?
 left=$(find "$interrupted" -name '.orvane-*' | wc -l)
 runs=$((runs + 1))
-if [[ $pending == 0 ]]; then
+if $hung; then
+    echo "FAIL interrupted: the run had not ended a minute after Ctrl+C" >&2
+    failures=$((failures + 1))
+elif [[ $pending == 0 ]]; then
     echo "FAIL interrupted: no temporary file was seen before the run ended (exit status $status)" >&2
     failures=$((failures + 1))
 elif [[ $left != 0 ]]; then

@@ -88,6 +88,10 @@ echo "== Windows: the engine and CLI tests, cross-built and run under Wine"
 # tests/CMakeLists.txt, single tests below.
 windowsStart=$SECONDS
 scripts/setup.sh --windows
+# libarchive for Windows from Debian's sources, once per machine (kept in ~/.cache), so that the
+# Windows document reader is built and tried too.
+scripts/windows/build-deps.sh
+echo "Windows libraries: $((SECONDS - windowsStart)) s"
 scripts/windows/build-tests.sh
 # Tests that cannot run under Wine, each with its reason.
 notUnderWine=(
@@ -99,8 +103,6 @@ notUnderWine=(
     'ExtractionTest\.DirectoryTakesItsOwnRegularFilesInNameOrder' 'Split\.AnOldSplitIsReplacedOnlyWhenTheUserAgrees'
     # /dev/null as the output: a POSIX device.
     'ExtractionTest\.AnOutputThatCanNeverBeWrittenIsRefusedFirst'
-    # The documents tree needs the document readers, which a build without libarchive and poppler lacks.
-    'ReadingTreeTest\.'
     # The saved list keeps its permission bits: Windows files have none.
     'fuzz_replay\.list_operations'
 )

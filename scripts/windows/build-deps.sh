@@ -52,8 +52,16 @@ xz=$(debian_source xz-utils "$work")
 # that runs a test program (is zlib built with ZLIB_WINAPI?) cannot run here: Debian's zlib for Windows
 # is not, so the answer is given.
 libarchive=$(debian_source libarchive "$work")
+toolchain="$here/../../cmake/toolchains/mingw-w64-x86_64.cmake"
+toolchain=$(cd "$(dirname "$toolchain")" && pwd)/$(basename "$toolchain")
+# A build folder that an earlier run from another checkout configured names that checkout's
+# toolchain file: it is configured anew.
+if [[ -f "$work/libarchive-build/CMakeCache.txt" ]] &&
+    ! grep -qE "^CMAKE_TOOLCHAIN_FILE:[A-Z]+=$toolchain\$" "$work/libarchive-build/CMakeCache.txt"; then
+    rm -rf "$work/libarchive-build"
+fi
 cmake -S "$libarchive" -B "$work/libarchive-build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$here/../../cmake/toolchains/mingw-w64-x86_64.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_FIND_ROOT_PATH="$prefix;/usr/$host" \
     -DENABLE_TEST=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF -DENABLE_UNZIP=OFF \

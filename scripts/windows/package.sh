@@ -22,15 +22,14 @@ ORVANE_SETUP_EXTRA="${ORVANE_SETUP_EXTRA:-} g++-mingw-w64-x86-64-posix libz-ming
     "$top/scripts/setup.sh"
 
 # The project's toolchain, with the cached Qt and libraries as further roots to find packages in.
-mkdir -p "$build"
-prefixes="$qt"
-[[ -f "$deps/.orvane-built" ]] && prefixes="$prefixes;$deps"
-cat >"$build/toolchain.cmake" <<TOOLCHAIN
-include("$top/cmake/toolchains/mingw-w64-x86_64.cmake")
-list(APPEND CMAKE_FIND_ROOT_PATH $(printf '"%s" ' "${prefixes//;/ }"))
-TOOLCHAIN
+# shellcheck source=toolchain-roots.sh
+source "$top/scripts/windows/toolchain-roots.sh"
+roots=("$qt")
+[[ -f "$deps/.orvane-built" ]] && roots+=("$deps")
+toolchain=$(windows_toolchain "$build" "${roots[@]}")
+prefixes=$(IFS=';'; echo "${roots[*]}")
 # Configured as the Windows test build is (Release, warnings as errors), through ccache where it is.
-"$top/scripts/configure.sh" "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
+"$top/scripts/configure.sh" "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DORVANE_WERROR=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_GUI=ON \
     -DCMAKE_PREFIX_PATH="$prefixes" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 targets=(orvane orvane-cli)

@@ -4,6 +4,7 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <orvane/document_readers.h>
 
 #include <algorithm>
 #include <string>
@@ -238,6 +239,9 @@ TEST(FileTextReaderTest, AnOfficeDocumentInsideAnArchiveIsNamedByItsPath) {
 }
 
 TEST(FileTextReaderTest, PdfGivesTheTextOfEveryPageInOrder) {
+    if (!kBuildReadsPdf) {
+        GTEST_SKIP() << "this build has no PDF reader (MissingReaderTest covers that)";
+    }
     const std::string pdf = dataFile("compressed_text.pdf");
     ASSERT_FALSE(pdf.empty());
     ASSERT_EQ(pdf.find("pdf.one@"), std::string::npos) << "the fixture's text must be compressed";
@@ -284,6 +288,9 @@ TEST(FileTextReaderTest, BadInputFailsWithThePlainReasonAndTheMember) {
          "encrypted office document", "a.odt"},
     };
     for (const Case& c : cases) {
+        if (!kBuildReadsPdf && c.reasonStart.starts_with("broken PDF")) {
+            continue; // a build without a PDF reader: MissingReaderTest
+        }
         const Reading reading = readDocuments(c.bytes);
         EXPECT_EQ(reading.result.status, FileTextStatus::Failed) << c.what;
         EXPECT_EQ(reading.result.reason.substr(0, c.reasonStart.size()), c.reasonStart)

@@ -3,6 +3,7 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <orvane/document_readers.h>
 
 #include <string>
 
@@ -19,6 +20,9 @@ public:
 // decoding on (made by tests/data/make_fixtures.py); reading_tree.expected lists the addresses a
 // reader sees there, in order.
 TEST(ReadingTreeTest, ExtractionWithEveryReadingOptionFindsExactlyWhatAReaderSees) {
+    if (!kBuildReadsArchives || !kBuildReadsPdf) {
+        GTEST_SKIP() << "the tree holds archives and a PDF, and this build lacks a reader for one";
+    }
     const std::string data = ORVANE_TEST_DATA_DIR;
     ExtractionRequest request;
     request.mode = ExtractionMode::Directory;

@@ -3,6 +3,7 @@
 #include "gui/app/layout_font.h"
 
 #include <QApplication>
+#include <QFontInfo>
 
 namespace orvane::gui {
 
@@ -13,12 +14,28 @@ namespace {
 const QString kGenericFamily = QStringLiteral("Sans Serif");
 constexpr double kDefaultPointSize = 9;
 
+// The kinds of text a platform theme may give faces of their own (Windows names its menu, message,
+// status bar and caption faces), by the class names Qt keeps them under.
+constexpr const char* kThemedClasses[] = {"QMenu",
+                                          "QMenuBar",
+                                          "QMessageBox",
+                                          "QTipLabel",
+                                          "QStatusBar",
+                                          "QMdiSubWindowTitleBar",
+                                          "QDockWidgetTitle",
+                                          "QAbstractItemView"};
+
 } // namespace
+
+bool faceIsInstalled(const QFont& font) {
+    return QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0;
+}
 
 bool desktopChoseFont(const QFont& themeFont) {
     const QString family = themeFont.family();
     return !family.isEmpty() && family.compare(kGenericFamily, Qt::CaseInsensitive) != 0 &&
-           family.compare(QStringLiteral("sans-serif"), Qt::CaseInsensitive) != 0;
+           family.compare(QStringLiteral("sans-serif"), Qt::CaseInsensitive) != 0 &&
+           faceIsInstalled(themeFont);
 }
 
 QFont bundledApplicationFont(const QFont& themeFont) {
@@ -29,12 +46,21 @@ QFont bundledApplicationFont(const QFont& themeFont) {
 
 void installApplicationFont() {
     [[maybe_unused]] static const bool installed = [] {
+        // First the whole program's font, which drops the faces set for single kinds of text.
         const QFont themeFont = QApplication::font();
-        if (desktopChoseFont(themeFont)) {
-            return false;
+        const bool bundled = !desktopChoseFont(themeFont);
+        if (bundled) {
+            QApplication::setFont(bundledApplicationFont(themeFont));
         }
-        QApplication::setFont(bundledApplicationFont(themeFont));
-        return true;
+        // A face for one kind of text that the machine lacks (Wine without its own fonts names Tahoma
+        // for menus) would be drawn in whatever the font machinery falls back to, often a serif.
+        for (const char* className : kThemedClasses) {
+            const QFont font = QApplication::font(className);
+            if (!faceIsInstalled(font)) {
+                QApplication::setFont(bundledApplicationFont(font), className);
+            }
+        }
+        return bundled;
     }();
 }
 

@@ -10,10 +10,15 @@ namespace orvane::gui {
 // Without one, Qt's generic themes only ask for the family "Sans Serif", and fontconfig decides what
 // that is: on a machine with few fonts it can be a fixed-width face (Liberation Mono where only
 // Liberation is installed). The program then uses the Liberation Sans it carries, at the size the
-// theme asked for.
+// theme asked for; so it does for a face the desktop names but the machine lacks, for the whole
+// program or for one kind of text (menus, message boxes, the status bar).
+
+// True when the face `font` names is one this machine has, rather than one the font machinery stands
+// in for.
+bool faceIsInstalled(const QFont& font);
 
 // True when `themeFont` (what the platform theme gave the application before Orvane changed it)
-// names a face of the desktop's choosing rather than the generic "Sans Serif".
+// names a face of the desktop's choosing, installed here, rather than the generic "Sans Serif".
 bool desktopChoseFont(const QFont& themeFont);
 
 // The font the application uses when the desktop chose none: Liberation Sans at `themeFont`'s size.

@@ -85,7 +85,7 @@ cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64.txt"
 cp /usr/share/doc/libz-mingw-w64/copyright "$stage/licences/zlib.txt"
 if [[ -f "$stage/libarchive.dll" ]]; then
     for package in libarchive bzip2 xz-utils; do
-        source_dir=$(find "$cache/deps-build" -maxdepth 1 -type d -name "$package-*" | head -n 1)
+        source_dir=$(find "$cache/deps-build" -maxdepth 1 -type d -name "$package-[0-9]*" | head -n 1)
         cp "$source_dir/debian/copyright" "$stage/licences/$package.txt"
     done
 fi

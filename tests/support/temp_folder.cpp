@@ -1,5 +1,7 @@
 #include "support/temp_folder.h"
 
+#include "engine/common/path_text.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +44,7 @@ TempFolder::~TempFolder() {
 }
 
 std::string TempFolder::file(std::string_view name) const {
-    return m_path + "/" + std::string(name);
+    return pathInFolder(m_path, name); // with the folder's own separator ("\\" on Windows)
 }
 
 std::string TempFolder::write(std::string_view name, std::string_view bytes) const {

@@ -1,8 +1,12 @@
 // How files behave on Windows where Windows differs: names that are devices or streams, files held
-// open by another program, read-only files, and links to folders.
+// open by another program, read-only files, links to folders, and paths written with "\\".
 #include "engine/common/file_io.h"
+#include "engine/common/path_text.h"
 #include "engine/extract/directory_listing.h"
+#include "engine/extract/extraction.h"
+#include "engine/lists/list_operations.h"
 #include "engine/platform/windows/wide_path.h"
+#include "support/recording_observer.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +162,47 @@ TEST(WindowsFileRules, LinksToFoldersAreNotFollowed) {
     SourceFiles files;
     ASSERT_FALSE(listSourceFiles(chosen + "/", true, false, 100, files).has_value());
     EXPECT_EQ(files.names, (std::vector<std::string>{"near.txt", "sub/deep.txt"}));
+}
+
+// Paths as the command line gives them on Windows ("\" between names) are split and joined with
+// "\", so that the lists' names are shown as Windows shows them and their folders are found.
+TEST(WindowsFileRules, PathsWithBackslashesAreSplitAndJoinedAsWindowsWritesThem) {
+    struct Case {
+        std::string got;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {folderOf("C:\\lists\\a.txt"), "C:\\lists"},
+        {folderOf("C:\\a.txt"), "C:\\"},
+        {folderOf("C:/lists/a.txt"), "C:/lists"},
+        {folderOf("a.txt"), "."},
+        {pathInFolder("C:\\lists", "b.txt"), "C:\\lists\\b.txt"},
+        {pathInFolder("C:\\lists\\", "b.txt"), "C:\\lists\\b.txt"},
+        {pathInFolder("C:/lists/", "b.txt"), "C:/lists/b.txt"},
+        {extractionOutputPath(ExtractionMode::Directory, directorySelection("C:\\mail")),
+         "C:\\mail\\Directory  - Extracted.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got, c.expected);
+    }
+
+    // The old split beside an action list named with "\" is found, and replaced only when the user
+    // agrees.
+    TempFolder folder;
+    std::string action = folder.write("l - Extracted.txt", "a@x.com\r\nb@x.com\r\nc@x.com\r\n");
+    std::replace(action.begin(), action.end(), '/', '\\');
+    folder.write("l - Extracted_7.txt", "old");
+    test::RecordingObserver observer;
+    observer.overwrite = false;
+    ListOperationOptions options;
+    const ListOperationResult declined = splitActionList(action, 2, options, observer);
+    EXPECT_EQ(declined.outcome, ListOperationOutcome::Declined);
+    EXPECT_EQ(readFile(folder.file("l - Extracted_7.txt")), "old");
+    observer.overwrite = true;
+    const ListOperationResult done = splitActionList(action, 2, options, observer);
+    ASSERT_EQ(done.outcome, ListOperationOutcome::Done) << done.message;
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"l - Extracted.txt", "l - Extracted_1.txt", "l - Extracted_2.txt"}));
 }
 
 } // namespace

@@ -167,4 +167,7 @@ bool isSameFile(const std::string& a, const std::string& b);
 // True when a regular file (or a link to one) exists at `path`.
 bool isRegularFile(const std::string& path);
 
+// Deletes the file `path` (a link itself, not what it names); the error says why it stays.
+std::optional<FileError> removeFile(const std::string& path);
+
 } // namespace orvane

@@ -1,19 +1,36 @@
 #include "engine/common/path_text.h"
 
+#include "engine/platform/file_system.h"
+
 namespace orvane {
 
+std::size_t lastPathSeparator(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (isPathSeparator(path[i - 1])) {
+            return i - 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::string folderOf(std::string_view path) {
-    const auto slash = path.rfind('/');
+    const auto slash = lastPathSeparator(path);
     if (slash == std::string_view::npos) {
         return ".";
     }
-    return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
+    const bool driveRoot = slash == 2 && path[1] == ':' && isPathSeparator('\\');
+    return std::string(path.substr(0, slash == 0 || driveRoot ? slash + 1 : slash));
+}
+
+char separatorFor(std::string_view folder) {
+    const std::size_t last = lastPathSeparator(folder);
+    return last == std::string_view::npos ? pathSeparator() : folder[last];
 }
 
 std::string pathInFolder(std::string_view folder, std::string_view name) {
     std::string path(folder);
-    if (path.empty() || path.back() != '/') {
-        path += '/';
+    if (path.empty() || !isPathSeparator(path.back())) {
+        path += separatorFor(folder);
     }
     path += name;
     return path;

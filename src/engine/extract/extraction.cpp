@@ -1,6 +1,8 @@
 #include "engine/extract/extraction.h"
 
+#include "engine/common/path_text.h"
 #include "engine/extract/extraction_job.h"
+#include "engine/platform/file_system.h"
 
 namespace orvane {
 
@@ -15,8 +17,8 @@ std::string directorySelection(std::string_view folder) {
         return {};
     }
     std::string selection(folder);
-    if (selection.back() != '/') {
-        selection += '/';
+    if (!isPathSeparator(selection.back())) {
+        selection += separatorFor(folder);
     }
     selection += kAllFilesSuffix;
     return selection;
@@ -27,8 +29,8 @@ std::string directoryPrefix(std::string_view selection) {
         selection.remove_suffix(kAllFilesSuffix.size());
     }
     std::string prefix(selection);
-    if (prefix.empty() || prefix.back() != '/') {
-        prefix += '/';
+    if (prefix.empty() || !isPathSeparator(prefix.back())) {
+        prefix += separatorFor(prefix);
     }
     return prefix;
 }

@@ -17,7 +17,8 @@ bool oldSplitExists(const std::string& outputPath) {
     if (listFolderFiles(folder, std::numeric_limits<std::size_t>::max(), files)) {
         return false;
     }
-    const std::string prefix = outputPath.rfind('/') == std::string::npos ? "" : pathInFolder(folder, "");
+    const std::size_t slash = lastPathSeparator(outputPath);
+    const std::string prefix = slash == std::string::npos ? std::string() : outputPath.substr(0, slash + 1);
     return std::any_of(files.names.begin(), files.names.end(),
                        [&](const std::string& name) { return isInSplitFamily(prefix + name, outputPath); });
 }

@@ -200,7 +200,7 @@ bool replaySteps(ExtractionObserver& observer, std::uint64_t length) {
 void nameOrigins(ExtractionJob& job, std::size_t first, const std::string& relative) {
     for (std::size_t k = first; k < job.origins.size(); ++k) {
         std::string& name = job.origins[k];
-        name = name.empty() ? relative : relative + "/" + name;
+        name = name.empty() ? relative : relative + pathSeparator() + name;
     }
 }
 

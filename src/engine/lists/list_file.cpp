@@ -2,6 +2,7 @@
 
 #include "engine/common/growing_buffer.h"
 #include "engine/common/number_text.h"
+#include "engine/common/path_text.h"
 #include "engine/platform/file_lock.h"
 
 #include <algorithm>
@@ -348,8 +349,8 @@ int splitNumberWidth(std::size_t entries, std::size_t perChunk) {
 }
 
 bool liesBeside(std::string_view derivedPath, std::string_view path) {
-    const auto slash = path.rfind('/');
-    if (derivedPath.rfind('/') != slash) {
+    const auto slash = lastPathSeparator(path);
+    if (lastPathSeparator(derivedPath) != slash) {
         return false;
     }
     return slash == std::string_view::npos || derivedPath.substr(0, slash) == path.substr(0, slash);

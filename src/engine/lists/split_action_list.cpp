@@ -1,7 +1,11 @@
 #include "engine/lists/list_operation_frame.h"
 
+#include "engine/common/file_io.h"
+#include "engine/common/path_text.h"
+#include "engine/extract/directory_listing.h"
+
 #include <cstring>
-#include <filesystem>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -275,34 +279,21 @@ private:
     std::optional<ListOperationResult> m_failure;
 };
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The files of the action file's folder that belong to its split family, the action file itself
 // excepted (a name like "list_txt" falls inside its own family).
 std::optional<FileError> findOldSplit(const std::string& actionPath, std::vector<std::string>& found) {
-    const std::string folder = folderOf(actionPath);
-    const auto slash = actionPath.find_last_of('/');
+    const auto slash = lastPathSeparator(actionPath);
     const std::string prefix = slash == std::string::npos ? std::string() : actionPath.substr(0, slash + 1);
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        std::error_code ignored;
-        if (it->is_directory(ignored)) {
-            continue;
-        }
-        std::string path = prefix + it->path().filename().string();
+    FolderFiles files;
+    if (std::optional<FileError> error =
+            listFolderFiles(folderOf(actionPath), std::numeric_limits<std::size_t>::max(), files)) {
+        return error;
+    }
+    for (const std::string& name : files.names) {
+        std::string path = prefix + name;
         if (path != actionPath && isInSplitFamily(path, actionPath)) {
             found.push_back(std::move(path));
         }
-    }
-    if (error) {
-        return FileError{folder, error.message()};
     }
     return std::nullopt;
 }
@@ -343,10 +334,8 @@ ListOperationResult splitActionListWithin(const std::string& actionPath, std::si
             return declined;
         }
         for (const std::string& path : oldSplit) {
-            std::error_code error;
-            std::filesystem::remove(path, error);
-            if (error) {
-                return frame.failed(FileError{path, error.message()}, "Cannot delete the old split file");
+            if (const std::optional<FileError> error = removeFile(path)) {
+                return frame.failed(*error, "Cannot delete the old split file");
             }
         }
     }

@@ -44,6 +44,12 @@ std::optional<OpenFileState> stateOfPath(const std::string& path);
 // True when anything has the name `path`: a file, a folder, a link (dangling or not).
 bool pathEntryExists(const std::string& path);
 
+// True for a character that ends a folder's name in a path on this system: "/", and on Windows "\"
+// too.
+bool isPathSeparator(char c);
+// The separator put between a folder and a name, as the system shows paths: "/", on Windows "\".
+char pathSeparator();
+
 // Why `path` cannot be read or written as a file on this system although it looks like a file name
 // (on Windows a device such as "NUL" or "COM1.txt", or an alternate stream "a.txt:stream"); none for
 // an ordinary name.

@@ -477,4 +477,11 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::optional<FileError> removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) {
+        return FileError{path, std::strerror(errno)};
+    }
+    return std::nullopt;
+}
+
 } // namespace orvane

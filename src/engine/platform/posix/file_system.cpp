@@ -88,6 +88,14 @@ bool pathEntryExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool isPathSeparator(char c) {
+    return c == '/';
+}
+
+char pathSeparator() {
+    return '/';
+}
+
 std::optional<std::string> reservedNameReason(std::string_view /*path*/) {
     return std::nullopt; // every name is a file name here
 }

@@ -418,4 +418,15 @@ bool isRegularFile(const std::string& path) {
     return state && state->kind == FileKind::Regular;
 }
 
+std::optional<FileError> removeFile(const std::string& path) {
+    const std::optional<std::wstring> wide = widePath(path);
+    if (!wide) {
+        return FileError{path, "the name is not valid UTF-8 text"};
+    }
+    if (!::DeleteFileW(wide->c_str())) {
+        return errorFor(path, ::GetLastError());
+    }
+    return std::nullopt;
+}
+
 } // namespace orvane

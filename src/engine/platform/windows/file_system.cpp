@@ -172,6 +172,14 @@ bool pathEntryExists(const std::string& path) {
     return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool isPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+char pathSeparator() {
+    return '\\';
+}
+
 std::optional<std::string> reservedNameReason(std::string_view path) {
     if (path.starts_with(R"(\\.\)") || path.starts_with("//./")) {
         return std::string("a device path, not a file");

@@ -9,6 +9,14 @@ ORVANE_SETUP_EXTRA="clang-format ${ORVANE_SETUP_EXTRA:-}" scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+# libarchive for Windows from Debian's sources (once per machine, kept in ~/.cache), so that the
+# Windows document reader is built and tried at the end: built beside the Linux runs, at low
+# priority, since its configure steps run one check at a time.
+scripts/setup.sh --windows
+deps_log=$(mktemp)
+nice scripts/windows/build-deps.sh >"$deps_log" 2>&1 &
+deps_pid=$!
+
 echo "== Format"
 # Every tracked C++ file as .clang-format says; the files that differ are named.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -87,11 +95,13 @@ echo "== Windows: the engine and CLI tests, cross-built and run under Wine"
 # the build folder's own Wine prefix. Test files that cannot run there are named in
 # tests/CMakeLists.txt, single tests below.
 windowsStart=$SECONDS
-scripts/setup.sh --windows
-# libarchive for Windows from Debian's sources, once per machine (kept in ~/.cache), so that the
-# Windows document reader is built and tried too.
-scripts/windows/build-deps.sh
-echo "Windows libraries: $((SECONDS - windowsStart)) s"
+if ! wait "$deps_pid"; then
+    cat "$deps_log"
+    echo "The libraries for Windows could not be built" >&2
+    exit 1
+fi
+rm -f "$deps_log"
+echo "Waited $((SECONDS - windowsStart)) s for the Windows libraries"
 scripts/windows/build-tests.sh
 # Tests that cannot run under Wine, each with its reason.
 notUnderWine=(

@@ -3,7 +3,7 @@
 #include "gui/app/layout_font.h"
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
 
 namespace orvane::gui {
 
@@ -28,7 +28,9 @@ constexpr const char* kThemedClasses[] = {"QMenu",
 } // namespace
 
 bool faceIsInstalled(const QFont& font) {
-    return QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0;
+    // The font database's own list: what a font resolves to cannot tell, since Windows hands out a
+    // font under any name asked for and draws it in a stand-in.
+    return QFontDatabase::families().contains(font.family(), Qt::CaseInsensitive);
 }
 
 bool desktopChoseFont(const QFont& themeFont) {

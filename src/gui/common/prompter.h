@@ -12,7 +12,9 @@ namespace orvane::gui {
 
 // The one seam through which windows talk to the user modally: message boxes, Yes/No questions, the
 // file-open dialog and the folder browser. The program uses QtPrompter; tests install a scripted twin
-// that answers from a queue, so no test ever waits on a real modal dialog.
+// that answers from a queue, so no test ever waits on a real modal dialog. Chosen paths come written
+// as the system shows them ("C:\mail" on Windows), as dropped ones do, so that a list is known by
+// one name whichever way it came in.
 class Prompter {
 public:
     virtual ~Prompter() = default;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -118,7 +119,7 @@ std::optional<QString> QtPrompter::saveFile(QWidget* parent, const QString& titl
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    return chosen;
+    return QDir::toNativeSeparators(chosen);
 }
 
 std::optional<QString> QtPrompter::openFile(QWidget* parent, const QString& title, const QString& filter,
@@ -132,7 +133,7 @@ std::optional<QString> QtPrompter::openFile(QWidget* parent, const QString& titl
         return std::nullopt;
     }
     m_folders.remember(kind, QFileInfo(chosen).absolutePath());
-    return chosen;
+    return QDir::toNativeSeparators(chosen);
 }
 
 std::optional<QString> QtPrompter::chooseFolder(QWidget* parent, const QString& title) {
@@ -144,7 +145,7 @@ std::optional<QString> QtPrompter::chooseFolder(QWidget* parent, const QString& 
         return std::nullopt;
     }
     m_folders.remember(DialogFolders::folderKind(), chosen);
-    return chosen;
+    return QDir::toNativeSeparators(chosen);
 }
 
 void QtPrompter::rememberFolder(const QString& filter, const QString& folder) {

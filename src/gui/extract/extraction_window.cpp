@@ -100,7 +100,7 @@ std::optional<QString> droppedPath(const QMimeData* data) {
         !data->urls().front().isLocalFile()) {
         return std::nullopt;
     }
-    return data->urls().front().toLocalFile();
+    return QDir::toNativeSeparators(data->urls().front().toLocalFile());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "gui/lists/dropped_list_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QMimeData>
@@ -19,7 +20,7 @@ std::optional<QString> droppedListFile(const QMimeData* data) {
     if (path.isEmpty() || QFileInfo(path).isDir()) {
         return std::nullopt;
     }
-    return path;
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace orvane::gui

@@ -96,9 +96,11 @@ echo "== Windows: the engine and CLI tests, cross-built and run under Wine"
 # tests/CMakeLists.txt, single tests below.
 windowsStart=$SECONDS
 if ! wait "$deps_pid"; then
-    cat "$deps_log"
-    echo "The libraries for Windows could not be built" >&2
-    exit 1
+    # Fetching Debian's sources needs the network: without them the Windows tests still run, with a
+    # reader that names every archive and document as one this build cannot read (as a build without
+    # the libraries does), and the comparison says that it skipped --documents.
+    tail -n 20 "$deps_log"
+    echo "WARNING: libarchive for Windows could not be built; the Windows tests run without it" >&2
 fi
 rm -f "$deps_log"
 echo "Waited $((SECONDS - windowsStart)) s for the Windows libraries"

@@ -22,9 +22,20 @@ done
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$windows_build/wine-prefix}
 [[ -d $WINEPREFIX ]] || wineboot -i >/dev/null 2>&1
+# One Wine server for the whole script: one that shuts down as the next program starts can fail that
+# program's start ("Internal error").
+wineserver -k 2>/dev/null || true
+wineserver -p
+
+# windows_path PATH: PATH as Wine names it on its drive Z: (the whole Unix tree), worked out here
+# rather than by winepath, which is one more Wine program to start.
+windows_path() {
+    local path=$1
+    printf 'Z:%s' "${path//\//\\}"
+}
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
 
 readers=$windows_build/generated/orvane/document_readers.h
 windows_reads_documents=false
@@ -59,8 +70,8 @@ compare() {
     local linux_status=0 windows_status=0
     "$linux_cli" extract --yes --skip-unreadable --domains="$domains" -o "$linux_list" "$@" "$source" \
         >"$work/$name.linux.out" 2>"$work/$name.linux.err" || linux_status=$?
-    wine "$windows_cli" extract --yes --skip-unreadable --domains="$(winepath -w "$domains")" \
-        -o "$(winepath -w "$windows_list")" "$@" "$(winepath -w "$source")" \
+    wine "$windows_cli" extract --yes --skip-unreadable --domains="$(windows_path "$domains")" \
+        -o "$(windows_path "$windows_list")" "$@" "$(windows_path "$source")" \
         >"$work/$name.windows.out" 2>"$work/$name.windows.err" || windows_status=$?
     runs=$((runs + 1))
     if [[ $linux_status != "$windows_status" ]]; then
@@ -100,8 +111,8 @@ fi
 interrupted=$work/interrupted
 mkdir -p "$interrupted"
 status=0
-command=$(printf '%q ' wine "$windows_cli" extract --yes -r --decode --domains="$(winepath -w "$domains")" \
-    -o "$(winepath -w "$interrupted/list.txt")" "$(winepath -w "$docs")")
+command=$(printf '%q ' wine "$windows_cli" extract --yes -r --decode --domains="$(windows_path "$domains")" \
+    -o "$(windows_path "$interrupted/list.txt")" "$(windows_path "$docs")")
 script -qefc "$command" "$work/interrupted.out" >/dev/null 2>&1 &
 session=$!
 # Interrupted while the list is being written: its temporary file is there.

@@ -6,6 +6,7 @@
 #include "cli/separator_option.h"
 #include "cli/source_path.h"
 #include "cli/sources_csv.h"
+#include "cli/terminal_text.h"
 
 #include "engine/common/file_io.h"
 #include "engine/common/path_text.h"
@@ -178,7 +179,7 @@ std::optional<FileError> writeSources(const CsvDestination& destination, const A
 
 // Every line of a multi-line message after the prefix, as it stands.
 void printFailure(std::ostream& err, const ParsedCommand& arguments, std::string_view text) {
-    errorLine(err, arguments) << text << "\n";
+    printError(err, arguments, text);
 }
 
 // `declined`: the file not replaced, when the job ended for want of --yes.
@@ -202,7 +203,7 @@ int reportFailure(const ExtractionOutcome& outcome, const std::string& declined,
     const std::string detail = outcomeDetail(outcome);
     // The fixed texts ("File not found error. Aborting.") name no file: add the path and the reason.
     if (!detail.empty() && outcome.error && text.find(outcome.error->path) == std::string::npos) {
-        err << detail << "\n";
+        err << terminalText(detail, true) << "\n";
     }
     return kExitFailed;
 }
@@ -340,14 +341,15 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     const auto nameEach = [&](const std::vector<FileError>& files, std::string_view what) {
         for (const FileError& file : files) {
             errorLine(err, arguments)
-                << FileError{shortenedInMiddle(file.path), file.reason}.describe(what) << "\n";
+                << terminalText(FileError{shortenedInMiddle(file.path), file.reason}.describe(what)) << "\n";
         }
     };
     nameEach(outcome.skipped, "skipped");
     nameEach(outcome.passedOver, "passed over");
     if (outcome.withoutSuffixList) {
-        errorLine(err, arguments) << "the public suffix list " << request.publicSuffixPath
-                                  << " cannot be read: the domain table decides which domains are kept\n";
+        printError(err, arguments,
+                   "the public suffix list " + request.publicSuffixPath +
+                       " cannot be read: the domain table decides which domains are kept");
     }
     if (rejectedCsvFile &&
         (outcome.status == ExtractionStatus::Written || outcome.status == ExtractionStatus::NothingFound)) {

@@ -295,6 +295,16 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     if (request.mode == ExtractionMode::SingleFile && !fromStandardInput) {
         csvJob.singleSource = request.selection;
     }
+    if (request.mode == ExtractionMode::Directory) {
+        csvJob.scannedFolder = directoryPrefix(request.selection);
+        csvJob.subfolders = request.reading.includeSubfolders;
+        // The list, too, is never written through a link over a file the job reads.
+        if (output != nullptr && !toStandardOutput && linksToScannedFile(csvJob.listPath, csvJob)) {
+            printFailure(err, arguments,
+                         "-o " + *output + ": that is a file the job reads; give the list a name of its own");
+            return kExitFailed;
+        }
+    }
     bool csvToStandardOutput = false;
     const auto checkCsv = [&](OptionId id, std::optional<CsvDestination>& into) {
         const std::string* value = arguments.value(id);

@@ -44,8 +44,8 @@ constexpr std::array<OptionDeclaration, 17> kOptions{{
      '\0',
      "decode",
      "",
-     "decode encoded text: UTF-16, quoted-printable and base64 mail parts, HTML and percent references, "
-     "\"name [at] example [dot] com\"",
+     "decode encoded text: UTF-16, quoted-printable and base64 mail parts, JSON and C escapes (\\n, "
+     "\\u0040, \\x40), HTML and percent references, \"name [at] example [dot] com\"",
      {}},
     {OptionId::SkipUnreadable,
      '\0',
@@ -71,9 +71,9 @@ constexpr std::array<OptionDeclaration, 17> kOptions{{
      '\0',
      "strict",
      "",
-     "keep only well-formed addresses: dot-atom syntax, a domain that ends in a public suffix (long "
-     "top-level domains such as .museum are kept), no file names such as logo@2x.png, no address cut "
-     "out of a longer word such as Mary&Jane@example.org",
+     "keep only well-formed addresses: dot-atom syntax with at most 64 characters before the @, a "
+     "domain that ends in a public suffix (long top-level domains such as .museum are kept), no file "
+     "names such as logo@2x.png, no address cut out of a longer word such as Mary&Jane@example.org",
      {}},
     {OptionId::Rejected,
      '\0',

@@ -21,6 +21,15 @@ namespace orvane {
 // the list as the other list operations do and keeps whatever entries the user chose to keep.
 // Orvane never connects to a mail server: the mail check asks DNS only.
 
+// The data files, in the folder of domains.ini.
+inline constexpr std::string_view kRolesFile = "roles.txt";
+inline constexpr std::string_view kDisposableFile = "disposable_domains.txt";
+inline constexpr std::string_view kOwnDisposableFile = "disposable_domains_own.txt"; // the user's additions
+inline constexpr std::string_view kMailDomainsFile = "mail_domains.txt";
+
+// The closing text of applyCleaning().
+inline constexpr std::string_view kListCleanedText = "The list has been cleaned.";
+
 // The checks, in the order they look at an entry and in which their findings are reported. An entry
 // that one check drops is looked at by no later check.
 enum class CleanCheck : std::uint8_t {

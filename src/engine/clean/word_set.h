@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/common/file_io.h"
+#include "engine/common/text_set.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// A set of words (role names, domains) over one buffer: each word is stored once and keeps its index,
+// so that a word can stand for itself in tables by number. Lookups hash the text once.
+class WordSet {
+public:
+    WordSet();
+
+    // Adds `word` unless an equal word is held; the index of the word held for it.
+    std::size_t insert(std::string_view word);
+    bool contains(std::string_view word) const { return m_set->contains(word); }
+    // The held domain that `domain` is or lies under: "a.b.example.com" finds "example.com" (or
+    // "b.example.com" when that is held), never "ample.com".
+    std::optional<std::string_view> domainOrParent(std::string_view domain) const;
+
+    std::size_t size() const { return m_words->spans.size(); }
+    std::string_view word(std::size_t index) const { return m_words->entry(index); }
+
+private:
+    struct Words {
+        std::string bytes;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> spans; // offset, length
+        std::string_view entry(std::size_t index) const {
+            return std::string_view(bytes).substr(spans[index].first, spans[index].second);
+        }
+    };
+    std::unique_ptr<Words> m_words;
+    std::unique_ptr<TextSet<Words>> m_set;
+};
+
+// The words of a data file: one per line (CR LF, CR or LF), blanks at either end trimmed, lower-cased
+// (Windows-1252), empty lines and lines starting with "#" left out. Calls add(word) for each.
+template <typename Add> void forEachDataLine(std::string_view bytes, Add add) {
+    std::size_t begin = 0;
+    while (begin < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) {
+            end = bytes.size();
+        }
+        std::string_view line = bytes.substr(begin, end - begin);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] != '#') {
+            line = line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+            add(line);
+        }
+        begin = end + 1;
+    }
+}
+
+// Reads a data file into `words` (lower-cased). A missing or unreadable file gives its error.
+std::optional<FileError> readWordFile(const std::string& path, WordSet& words);
+
+// Lower-cases (Windows-1252) `text` into `buffer`, reusing its room; the view of the result.
+std::string_view lowerInto(std::string& buffer, std::string_view text);
+
+} // namespace orvane

@@ -182,6 +182,13 @@ TEST_F(ListCleanerWindowTest, UntickedAddressesStayWhenApplyWritesTheListAndItsB
     EXPECT_EQ(rows().front(), (std::vector<QString>{QStringLiteral("[ ] info@example.com"),
                                                     QStringLiteral("role"), QStringLiteral("kept")}));
     EXPECT_EQ(status(), QStringLiteral("5 entries checked, 4 findings. Apply drops 2 and fixes 1 entries."));
+    // Space on any cell of a row ticks its address again, and clears it again.
+    auto* table = child<QTableView>("findingsTable");
+    table->setCurrentIndex(table->model()->index(1, 3));
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(rows()[1][0], QStringLiteral("[ ] bob@mailinator.com"));
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(rows()[1][0], QStringLiteral("[x] bob@mailinator.com"));
 
     const std::string report = folder.file("report.csv");
     script().chooseSaveFile(q(report));
@@ -346,6 +353,7 @@ TEST_F(ListCleanerWindowTest, KeyboardAndScreenReaderUseAndItsSize) {
     const QMdiSubWindow* window = workspace.mdiArea()->subWindowList().front();
     EXPECT_LE(window->width(), 1024);
     EXPECT_LE(window->height(), 768 - 80) << "the menu bar, the status bar and the title bar take the rest";
+    EXPECT_GE(cleaner->width(), 800) << "the window opens at its own size, not squeezed to its smallest";
 }
 
 TEST_F(ListCleanerWindowTest, TheMenuCommandRaisesTheOpenWindow) {

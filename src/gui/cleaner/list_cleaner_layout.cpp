@@ -91,7 +91,8 @@ void ListCleanerWindow::buildControls() {
     auto* serverCaption = named(new QLabel(QStringLiteral("DNS ser&ver:"), checks), "dnsServerCaption",
                                 QStringLiteral("DNS server"));
     m_dnsServerField = named(new QLineEdit(checks), "dnsServerField", QStringLiteral("DNS server"));
-    m_dnsServerField->setPlaceholderText(QStringLiteral("the system's (or HOST:PORT)"));
+    m_dnsServerField->setPlaceholderText(QStringLiteral("system default"));
+    m_dnsServerField->setToolTip(QStringLiteral("HOST or HOST:PORT; empty: the system's DNS servers"));
     serverCaption->setBuddy(m_dnsServerField);
 
     const QString countNames[kCleanCheckCount] = {
@@ -182,7 +183,7 @@ void ListCleanerWindow::buildControls() {
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(CleaningFindingsModel::DetailColumn,
                                                       QHeaderView::Stretch);
-    m_table->setColumnWidth(CleaningFindingsModel::AddressColumn, 300);
+    m_table->setColumnWidth(CleaningFindingsModel::AddressColumn, 240);
     m_table->setColumnWidth(CleaningFindingsModel::CheckColumn, 80);
     m_table->setColumnWidth(CleaningFindingsModel::ResultColumn, 80);
     tableCaption->setBuddy(m_table);

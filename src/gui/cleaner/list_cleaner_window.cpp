@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -89,11 +90,11 @@ ListCleanerWindow::ListCleanerWindow(Workspace& workspace, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.png")));
     buildControls();
     orderTabs();
+    m_table->installEventFilter(this);
     showCounts();
     setStatus(
         QStringLiteral("Choose a list file and its checks, then Check. Nothing is written until Apply."));
     setAcceptDrops(true); // a list file dropped on the window becomes the list to check
-    resize(kWidth, kHeight);
 }
 
 ListCleanerWindow::~ListCleanerWindow() = default;
@@ -115,6 +116,8 @@ ListCleanerWindow* ListCleanerWindow::showInstance(Workspace& workspace) {
     QMdiSubWindow* window = area->addSubWindow(cleaner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // The area gives a new child window its content's smallest size: give it the window's own.
+    window->resize(window->size() - cleaner->size() + QSize(kWidth, kHeight));
     keepInsideWorkArea(*window);
     area->setActiveSubWindow(window);
     cleaner->m_chooseListButton->setFocus();
@@ -418,6 +421,31 @@ void ListCleanerWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+}
+
+// Space on the table ticks or unticks the current row's address, whichever cell of it is current.
+bool ListCleanerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        toggleCurrentRow();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ListCleanerWindow::toggleCurrentRow() {
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    const QModelIndex address = m_sorted->index(current.row(), CleaningFindingsModel::AddressColumn);
+    const QVariant ticked = address.data(Qt::CheckStateRole);
+    if (ticked.isValid()) {
+        m_sorted->setData(address,
+                          ticked.value<Qt::CheckState>() == Qt::Checked ? Qt::Unchecked : Qt::Checked,
+                          Qt::CheckStateRole);
+    }
 }
 
 void ListCleanerWindow::dragEnterEvent(QDragEnterEvent* event) {

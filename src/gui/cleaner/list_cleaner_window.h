@@ -57,6 +57,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override; // Space on the table
 
 private:
     void buildControls();
@@ -72,6 +73,8 @@ private:
     void setStatus(const QString& text);
     void showEscapeHint(bool shown);
     void showProgress(std::uint64_t maximum);
+    // Ticks or unticks the address of the table's current row.
+    void toggleCurrentRow();
 
     Workspace& m_workspace;
     // The last check run, the list it ran over and that list's path: what "Apply" and

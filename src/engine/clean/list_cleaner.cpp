@@ -194,18 +194,27 @@ private:
             return;
         }
         const std::string_view address = lowerInto(m_lower, entry);
+        const std::size_t at = address.rfind('@');
+        const bool hasDomain = at != std::string_view::npos && at + 1 < address.size();
+        std::uint32_t domain = kNoDomain;
         if (m_data.strict) {
             if (const auto rule = m_data.strict->judge(address, false)) {
-                add(index, CleanCheck::Strict, CleanVerdict::Dropped, std::string(dropRuleName(*rule)));
-                return;
+                // An ending the typo check mends (".con") is fixed rather than dropped.
+                const bool mended = m_options.typos == TypoMode::Fix && hasDomain && endsBadly(*rule) &&
+                                    suggestFor(domain = domainIndex(address.substr(at + 1))) != kNoDomain;
+                if (!mended) {
+                    add(index, CleanCheck::Strict, CleanVerdict::Dropped, std::string(dropRuleName(*rule)));
+                    return;
+                }
             }
         }
-        const std::size_t at = address.rfind('@');
-        if (at == std::string_view::npos || at + 1 == address.size()) {
+        if (!hasDomain) {
             return;
         }
         const std::string_view local = address.substr(0, at);
-        const std::uint32_t domain = domainIndex(address.substr(at + 1));
+        if (domain == kNoDomain) {
+            domain = domainIndex(address.substr(at + 1));
+        }
         DomainFacts& facts = m_facts[domain];
         if (facts.excludedBy) {
             add(index, CleanCheck::Excluded, CleanVerdict::Dropped, "excluded by " + *facts.excludedBy);
@@ -258,18 +267,23 @@ private:
         return index;
     }
 
-    // The typo check's suggestion for a domain whose addresses passed the other checks, worked out
-    // once; a fixed address's new domain is asked of DNS too.
-    void suggestFor(std::uint32_t domain) {
-        if (m_facts[domain].typoChecked) {
-            return;
+    // The typo check's suggestion for a domain whose addresses passed the other checks (kNoDomain:
+    // none), worked out once; a fixed address's new domain is asked of DNS too.
+    std::uint32_t suggestFor(std::uint32_t domain) {
+        if (!m_facts[domain].typoChecked) {
+            m_facts[domain].typoChecked = true;
+            if (const auto suggestion = m_typos.suggest(m_domains.word(domain))) {
+                const std::uint32_t suggested = domainIndex(*suggestion);
+                m_facts[domain].suggestion = suggested;
+                m_facts[suggested].askDns = m_facts[suggested].askDns || m_options.typos == TypoMode::Fix;
+            }
         }
-        m_facts[domain].typoChecked = true;
-        if (const auto suggestion = m_typos.suggest(m_domains.word(domain))) {
-            const std::uint32_t suggested = domainIndex(*suggestion);
-            m_facts[domain].suggestion = suggested;
-            m_facts[suggested].askDns = m_facts[suggested].askDns || m_options.typos == TypoMode::Fix;
-        }
+        return m_facts[domain].suggestion;
+    }
+
+    // The strict check's rules that look at the domain's ending alone.
+    static bool endsBadly(DropRule rule) {
+        return rule == DropRule::PublicSuffix || rule == DropRule::DomainTable || rule == DropRule::CutToFit;
     }
 
     bool askDns(CleanResult& result) {

@@ -143,9 +143,9 @@ std::optional<CleanResult> loadData(const CleanOptions& options, CleanerData& da
 
 // What the checks found about one distinct domain, worked out when it is first met.
 struct DomainFacts {
-    std::optional<std::string> excludedBy; // the exclusion line
-    std::string_view disposableAs;         // the listed throwaway domain it is or lies under
-    std::uint32_t suggestion = kNoDomain;  // the typo check's suggested domain (an index of the table)
+    std::optional<std::string> excludedBy;   // the exclusion line
+    std::optional<std::string> disposableAs; // the listed throwaway domain it is or lies under
+    std::uint32_t suggestion = kNoDomain;    // the typo check's suggested domain (an index of the table)
     bool typoChecked = false;
     bool askDns = false;
 };
@@ -230,9 +230,9 @@ private:
             add(index, CleanCheck::Role, CleanVerdict::Dropped, "role account");
             return;
         }
-        if (!facts.disposableAs.empty()) {
+        if (facts.disposableAs) {
             add(index, CleanCheck::Disposable, CleanVerdict::Dropped,
-                "disposable domain " + std::string(facts.disposableAs));
+                "disposable domain " + *facts.disposableAs);
             return;
         }
         m_domainOf[index] = domain;
@@ -262,7 +262,9 @@ private:
             facts.excludedBy = m_data.exclusions.byDomain(domain);
         }
         if (m_options.disposable) {
-            facts.disposableAs = m_data.disposable.domainOrParent(domain).value_or(std::string_view{});
+            if (const auto listed = m_data.disposable.domainOrParent(domain)) {
+                facts.disposableAs.emplace(*listed);
+            }
         }
         return index;
     }

@@ -22,8 +22,8 @@ public:
     // Adds `word` unless an equal word is held; the index of the word held for it.
     std::size_t insert(std::string_view word);
     bool contains(std::string_view word) const { return m_set->contains(word); }
-    // The held domain that `domain` is or lies under: "a.b.example.com" finds "example.com" (or
-    // "b.example.com" when that is held), never "ample.com".
+    // The held domain that `domain` is or lies under, as the end of `domain`: "a.b.example.com" finds
+    // "example.com" (or "b.example.com" when that is held), never "ample.com".
     std::optional<std::string_view> domainOrParent(std::string_view domain) const;
 
     std::size_t size() const { return m_words->spans.size(); }

@@ -165,8 +165,15 @@ public:
             return cancelled();
         }
         m_domainOf.assign(count, kNoDomain);
+        for (std::size_t index = 0; index < count && index < kAhead; ++index) {
+            m_hashes[index] = domainHash(index);
+        }
         for (std::size_t index = 0; index < count; ++index) {
-            checkOffline(index);
+            const std::uint64_t hash = m_hashes[index % kAhead];
+            if (index + kAhead < count) {
+                m_hashes[index % kAhead] = domainHash(index + kAhead);
+            }
+            checkOffline(index, hash);
             if ((index + 1) % kStride == 0 && index + 1 != count && !m_observer.step(index + 1)) {
                 return cancelled();
             }
@@ -182,13 +189,31 @@ public:
     }
 
 private:
+    // Entries whose domain is looked up ahead of their checks.
+    static constexpr std::size_t kAhead = 16;
+
+    // The hash of entry `index`'s domain, lower-cased, its slot in the domain table fetched early.
+    std::uint64_t domainHash(std::size_t index) {
+        if (!m_needDomains) {
+            return 0;
+        }
+        const std::string_view entry = m_list.entry(index);
+        const std::size_t at = entry.rfind('@');
+        if (at == std::string_view::npos) {
+            return 0;
+        }
+        const std::uint64_t hash = textHash(lowerInto(m_lowerAhead, entry.substr(at + 1)));
+        m_domains.prefetch(hash);
+        return hash;
+    }
+
     void add(std::size_t index, CleanCheck check, CleanVerdict verdict, std::string detail) {
         m_offline.push_back(
             CleanFinding{index, check, verdict, std::string(m_list.entry(index)), std::move(detail)});
     }
 
     // The checks that need no network, in their order; the first that drops the entry ends them.
-    void checkOffline(std::size_t index) {
+    void checkOffline(std::size_t index, std::uint64_t domainHash) {
         const std::string_view entry = m_list.entry(index);
         if (entry.empty()) {
             return;
@@ -200,8 +225,9 @@ private:
         if (m_data.strict) {
             if (const auto rule = m_data.strict->judge(address, false)) {
                 // An ending the typo check mends (".con") is fixed rather than dropped.
-                const bool mended = m_options.typos == TypoMode::Fix && hasDomain && endsBadly(*rule) &&
-                                    suggestFor(domain = domainIndex(address.substr(at + 1))) != kNoDomain;
+                const bool mended =
+                    m_options.typos == TypoMode::Fix && hasDomain && endsBadly(*rule) &&
+                    suggestFor(domain = domainIndex(address.substr(at + 1), domainHash)) != kNoDomain;
                 if (!mended) {
                     add(index, CleanCheck::Strict, CleanVerdict::Dropped, std::string(dropRuleName(*rule)));
                     return;
@@ -212,8 +238,14 @@ private:
             return;
         }
         const std::string_view local = address.substr(0, at);
+        if (!m_needDomains) {
+            if (m_options.roles && isRole(local)) {
+                add(index, CleanCheck::Role, CleanVerdict::Dropped, "role account");
+            }
+            return;
+        }
         if (domain == kNoDomain) {
-            domain = domainIndex(address.substr(at + 1));
+            domain = domainIndex(address.substr(at + 1), domainHash);
         }
         DomainFacts& facts = m_facts[domain];
         if (facts.excludedBy) {
@@ -252,8 +284,9 @@ private:
     }
 
     // The domain's number in the table, its facts worked out when it is new.
-    std::uint32_t domainIndex(std::string_view domain) {
-        const auto index = static_cast<std::uint32_t>(m_domains.insert(domain));
+    std::uint32_t domainIndex(std::string_view domain) { return domainIndex(domain, textHash(domain)); }
+    std::uint32_t domainIndex(std::string_view domain, std::uint64_t hash) {
+        const auto index = static_cast<std::uint32_t>(m_domains.insert(domain, hash));
         if (index < m_facts.size()) {
             return index;
         }
@@ -370,7 +403,12 @@ private:
     CleanerData& m_data;
     ListCleanerObserver& m_observer;
     TypoCheck m_typos;
+    // Only the checks of domains (and not the strict check and roles alone) need the table of domains.
+    const bool m_needDomains = !m_options.excludePath.empty() || m_options.disposable ||
+                               m_options.typos != TypoMode::Off || m_options.mx;
     std::string m_lower;
+    std::string m_lowerAhead;
+    std::array<std::uint64_t, kAhead> m_hashes{};
     WordSet m_domains;
     std::vector<DomainFacts> m_facts;      // by domain number
     std::vector<std::uint32_t> m_domainOf; // by entry: the domain still to be judged, or kNoDomain

@@ -26,6 +26,14 @@ enum class OptionId {
     EntriesOnly,
     Progress,
     NoProgress,
+    Roles,
+    Disposable,
+    Typos,
+    Exclude,
+    Mx,
+    DnsServer,
+    Report,
+    DryRun,
 };
 
 struct OptionDeclaration {
@@ -43,7 +51,7 @@ struct CommandOption {
     std::string_view help = {};
 };
 
-enum class CommandId { Extract, Show, Purge, Merge, Reformat, Split };
+enum class CommandId { Extract, Show, Purge, Merge, Reformat, Split, Clean };
 
 struct CommandDeclaration {
     CommandId id;
@@ -61,6 +69,8 @@ const CommandDeclaration* findCommand(std::string_view name);
 
 // The separator values of --separator, as the completion offers them.
 std::span<const std::string_view> separatorValues();
+// The values of --typos.
+std::span<const std::string_view> typoValues();
 
 // The exit codes, as every help text ends.
 std::string_view exitStatusText();

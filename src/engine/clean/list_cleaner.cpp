@@ -143,9 +143,9 @@ std::optional<CleanResult> loadData(const CleanOptions& options, CleanerData& da
 
 // What the checks found about one distinct domain, worked out when it is first met.
 struct DomainFacts {
-    std::optional<std::string> excludedBy; // the exclusion line
-    std::string_view disposableAs;         // the listed throwaway domain it is or lies under
-    std::uint32_t suggestion = kNoDomain;  // the typo check's suggested domain (an index of the table)
+    std::optional<std::string> excludedBy;   // the exclusion line
+    std::optional<std::string> disposableAs; // the listed throwaway domain it is or lies under
+    std::uint32_t suggestion = kNoDomain;    // the typo check's suggested domain (an index of the table)
     bool typoChecked = false;
     bool askDns = false;
 };
@@ -165,8 +165,15 @@ public:
             return cancelled();
         }
         m_domainOf.assign(count, kNoDomain);
+        for (std::size_t index = 0; index < count && index < kAhead; ++index) {
+            m_hashes[index] = domainHash(index);
+        }
         for (std::size_t index = 0; index < count; ++index) {
-            checkOffline(index);
+            const std::uint64_t hash = m_hashes[index % kAhead];
+            if (index + kAhead < count) {
+                m_hashes[index % kAhead] = domainHash(index + kAhead);
+            }
+            checkOffline(index, hash);
             if ((index + 1) % kStride == 0 && index + 1 != count && !m_observer.step(index + 1)) {
                 return cancelled();
             }
@@ -182,30 +189,64 @@ public:
     }
 
 private:
+    // Entries whose domain is looked up ahead of their checks.
+    static constexpr std::size_t kAhead = 16;
+
+    // The hash of entry `index`'s domain, lower-cased, its slot in the domain table fetched early.
+    std::uint64_t domainHash(std::size_t index) {
+        if (!m_needDomains) {
+            return 0;
+        }
+        const std::string_view entry = m_list.entry(index);
+        const std::size_t at = entry.rfind('@');
+        if (at == std::string_view::npos) {
+            return 0;
+        }
+        const std::uint64_t hash = textHash(lowerInto(m_lowerAhead, entry.substr(at + 1)));
+        m_domains.prefetch(hash);
+        return hash;
+    }
+
     void add(std::size_t index, CleanCheck check, CleanVerdict verdict, std::string detail) {
         m_offline.push_back(
             CleanFinding{index, check, verdict, std::string(m_list.entry(index)), std::move(detail)});
     }
 
     // The checks that need no network, in their order; the first that drops the entry ends them.
-    void checkOffline(std::size_t index) {
+    void checkOffline(std::size_t index, std::uint64_t domainHash) {
         const std::string_view entry = m_list.entry(index);
         if (entry.empty()) {
             return;
         }
         const std::string_view address = lowerInto(m_lower, entry);
+        const std::size_t at = address.rfind('@');
+        const bool hasDomain = at != std::string_view::npos && at + 1 < address.size();
+        std::uint32_t domain = kNoDomain;
         if (m_data.strict) {
             if (const auto rule = m_data.strict->judge(address, false)) {
-                add(index, CleanCheck::Strict, CleanVerdict::Dropped, std::string(dropRuleName(*rule)));
-                return;
+                // An ending the typo check mends (".con") is fixed rather than dropped.
+                const bool mended =
+                    m_options.typos == TypoMode::Fix && hasDomain && endsBadly(*rule) &&
+                    suggestFor(domain = domainIndex(address.substr(at + 1), domainHash)) != kNoDomain;
+                if (!mended) {
+                    add(index, CleanCheck::Strict, CleanVerdict::Dropped, std::string(dropRuleName(*rule)));
+                    return;
+                }
             }
         }
-        const std::size_t at = address.rfind('@');
-        if (at == std::string_view::npos || at + 1 == address.size()) {
+        if (!hasDomain) {
             return;
         }
         const std::string_view local = address.substr(0, at);
-        const std::uint32_t domain = domainIndex(address.substr(at + 1));
+        if (!m_needDomains) {
+            if (m_options.roles && isRole(local)) {
+                add(index, CleanCheck::Role, CleanVerdict::Dropped, "role account");
+            }
+            return;
+        }
+        if (domain == kNoDomain) {
+            domain = domainIndex(address.substr(at + 1), domainHash);
+        }
         DomainFacts& facts = m_facts[domain];
         if (facts.excludedBy) {
             add(index, CleanCheck::Excluded, CleanVerdict::Dropped, "excluded by " + *facts.excludedBy);
@@ -221,9 +262,9 @@ private:
             add(index, CleanCheck::Role, CleanVerdict::Dropped, "role account");
             return;
         }
-        if (!facts.disposableAs.empty()) {
+        if (facts.disposableAs) {
             add(index, CleanCheck::Disposable, CleanVerdict::Dropped,
-                "disposable domain " + std::string(facts.disposableAs));
+                "disposable domain " + *facts.disposableAs);
             return;
         }
         m_domainOf[index] = domain;
@@ -243,8 +284,9 @@ private:
     }
 
     // The domain's number in the table, its facts worked out when it is new.
-    std::uint32_t domainIndex(std::string_view domain) {
-        const auto index = static_cast<std::uint32_t>(m_domains.insert(domain));
+    std::uint32_t domainIndex(std::string_view domain) { return domainIndex(domain, textHash(domain)); }
+    std::uint32_t domainIndex(std::string_view domain, std::uint64_t hash) {
+        const auto index = static_cast<std::uint32_t>(m_domains.insert(domain, hash));
         if (index < m_facts.size()) {
             return index;
         }
@@ -253,23 +295,30 @@ private:
             facts.excludedBy = m_data.exclusions.byDomain(domain);
         }
         if (m_options.disposable) {
-            facts.disposableAs = m_data.disposable.domainOrParent(domain).value_or(std::string_view{});
+            if (const auto listed = m_data.disposable.domainOrParent(domain)) {
+                facts.disposableAs.emplace(*listed);
+            }
         }
         return index;
     }
 
-    // The typo check's suggestion for a domain whose addresses passed the other checks, worked out
-    // once; a fixed address's new domain is asked of DNS too.
-    void suggestFor(std::uint32_t domain) {
-        if (m_facts[domain].typoChecked) {
-            return;
+    // The typo check's suggestion for a domain whose addresses passed the other checks (kNoDomain:
+    // none), worked out once; a fixed address's new domain is asked of DNS too.
+    std::uint32_t suggestFor(std::uint32_t domain) {
+        if (!m_facts[domain].typoChecked) {
+            m_facts[domain].typoChecked = true;
+            if (const auto suggestion = m_typos.suggest(m_domains.word(domain))) {
+                const std::uint32_t suggested = domainIndex(*suggestion);
+                m_facts[domain].suggestion = suggested;
+                m_facts[suggested].askDns = m_facts[suggested].askDns || m_options.typos == TypoMode::Fix;
+            }
         }
-        m_facts[domain].typoChecked = true;
-        if (const auto suggestion = m_typos.suggest(m_domains.word(domain))) {
-            const std::uint32_t suggested = domainIndex(*suggestion);
-            m_facts[domain].suggestion = suggested;
-            m_facts[suggested].askDns = m_facts[suggested].askDns || m_options.typos == TypoMode::Fix;
-        }
+        return m_facts[domain].suggestion;
+    }
+
+    // The strict check's rules that look at the domain's ending alone.
+    static bool endsBadly(DropRule rule) {
+        return rule == DropRule::PublicSuffix || rule == DropRule::DomainTable || rule == DropRule::CutToFit;
     }
 
     bool askDns(CleanResult& result) {
@@ -354,7 +403,12 @@ private:
     CleanerData& m_data;
     ListCleanerObserver& m_observer;
     TypoCheck m_typos;
+    // Only the checks of domains (and not the strict check and roles alone) need the table of domains.
+    const bool m_needDomains = !m_options.excludePath.empty() || m_options.disposable ||
+                               m_options.typos != TypoMode::Off || m_options.mx;
     std::string m_lower;
+    std::string m_lowerAhead;
+    std::array<std::uint64_t, kAhead> m_hashes{};
     WordSet m_domains;
     std::vector<DomainFacts> m_facts;      // by domain number
     std::vector<std::uint32_t> m_domainOf; // by entry: the domain still to be judged, or kNoDomain

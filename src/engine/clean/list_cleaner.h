@@ -31,7 +31,8 @@ inline constexpr std::string_view kMailDomainsFile = "mail_domains.txt";
 inline constexpr std::string_view kListCleanedText = "The list has been cleaned.";
 
 // The checks, in the order they look at an entry and in which their findings are reported. An entry
-// that one check drops is looked at by no later check.
+// that one check drops is looked at by no later check; but under TypoMode::Fix an address whose
+// domain the strict check drops for its ending alone (".con") is fixed by the typo check instead.
 enum class CleanCheck : std::uint8_t {
     Strict,     // the extraction's strict check: syntax and public suffix
     Excluded,   // listed in the user's exclusion file (address, @domain or * pattern)

@@ -38,7 +38,7 @@ struct MailLookupOptions {
     std::chrono::milliseconds timeout{2500};
     int tries = 2;
     // Queries in flight at once.
-    std::size_t concurrency = 256;
+    std::size_t concurrency = 100;
 };
 
 struct MailLookupResult {

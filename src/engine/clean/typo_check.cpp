@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace orvane {
 
@@ -29,9 +30,25 @@ std::size_t allowedEdits(std::size_t commonLength) {
     return commonLength == 7 ? 1 : 0;
 }
 
+std::uint64_t charactersOf(std::string_view text) {
+    std::uint64_t mask = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        mask |= std::uint64_t{1} << (byte >= 'a' && byte <= 'z'   ? byte - 'a'
+                                     : byte >= '0' && byte <= '9' ? 26 + (byte - '0')
+                                                                  : 36 + (byte & 15));
+    }
+    return mask;
+}
+
 } // namespace
 
-TypoCheck::TypoCheck(const WordSet& common) : m_common(common) {}
+TypoCheck::TypoCheck(const WordSet& common) : m_common(common) {
+    m_characters.reserve(common.size());
+    for (std::size_t k = 0; k < common.size(); ++k) {
+        m_characters.push_back(charactersOf(common.word(k)));
+    }
+}
 
 std::optional<std::string> TypoCheck::suggest(std::string_view domain) const {
     if (domain.empty() || m_common.contains(domain)) {
@@ -51,11 +68,15 @@ std::optional<std::string> TypoCheck::suggest(std::string_view domain) const {
     }
     std::size_t best = 3;
     std::optional<std::size_t> nearest;
+    const std::uint64_t characters = charactersOf(looked);
     for (std::size_t k = 0; k < m_common.size(); ++k) {
         const std::string_view common = m_common.word(k);
         const std::size_t allowed = std::min(allowedEdits(common.size()), best - 1);
-        if (allowed == 0 || (common.size() > looked.size() ? common.size() - looked.size()
-                                                           : looked.size() - common.size()) > allowed) {
+        if (allowed == 0 ||
+            (common.size() > looked.size() ? common.size() - looked.size() : looked.size() - common.size()) >
+                allowed ||
+            static_cast<std::size_t>(std::popcount(characters & ~m_characters[k])) > allowed ||
+            static_cast<std::size_t>(std::popcount(m_characters[k] & ~characters)) > allowed) {
             continue;
         }
         const std::size_t edits = editDistance(looked, common, allowed);

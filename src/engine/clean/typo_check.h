@@ -2,9 +2,11 @@
 
 #include "engine/clean/word_set.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -26,6 +28,10 @@ public:
 
 private:
     const WordSet& m_common;
+    // Of each common domain, which characters it holds (one bit per letter or digit, one for the
+    // rest): a domain holding three characters a common one lacks is three edits from it at least,
+    // so most domains are passed over without counting edits.
+    std::vector<std::uint64_t> m_characters;
 };
 
 // Edits between `a` and `b` (letters left out, added or changed, two neighbours swapped), when at

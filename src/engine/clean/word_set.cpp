@@ -7,12 +7,12 @@ namespace orvane {
 WordSet::WordSet()
     : m_words(std::make_unique<Words>()), m_set(std::make_unique<TextSet<Words>>(*m_words, 64)) {}
 
-std::size_t WordSet::insert(std::string_view word) {
+std::size_t WordSet::insert(std::string_view word, std::uint64_t hash) {
     const std::size_t index = m_words->spans.size();
     m_words->spans.emplace_back(static_cast<std::uint32_t>(m_words->bytes.size()),
                                 static_cast<std::uint32_t>(word.size()));
     m_words->bytes.append(word);
-    const std::size_t held = m_set->insertOrFind(index, textHash(word));
+    const std::size_t held = m_set->insertOrFind(index, hash);
     if (held != index) {
         m_words->spans.pop_back();
         m_words->bytes.resize(m_words->bytes.size() - word.size());

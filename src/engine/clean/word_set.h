@@ -20,10 +20,14 @@ public:
     WordSet();
 
     // Adds `word` unless an equal word is held; the index of the word held for it.
-    std::size_t insert(std::string_view word);
+    std::size_t insert(std::string_view word) { return insert(word, textHash(word)); }
+    // The same with the word's textHash() computed beforehand, and that slot fetched early (a big
+    // set's lookups wait on memory: asked ahead, the waits of many overlap).
+    std::size_t insert(std::string_view word, std::uint64_t hash);
+    void prefetch(std::uint64_t hash) const { m_set->prefetch(hash); }
     bool contains(std::string_view word) const { return m_set->contains(word); }
-    // The held domain that `domain` is or lies under: "a.b.example.com" finds "example.com" (or
-    // "b.example.com" when that is held), never "ample.com".
+    // The held domain that `domain` is or lies under, as the end of `domain`: "a.b.example.com" finds
+    // "example.com" (or "b.example.com" when that is held), never "ample.com".
     std::optional<std::string_view> domainOrParent(std::string_view domain) const;
 
     std::size_t size() const { return m_words->spans.size(); }

@@ -3,8 +3,10 @@
 // Escape while DNS does not answer, and its keyboard and accessibility.
 
 #include "gui/cleaner/list_cleaner_window.h"
+#include "gui/common/child_window.h"
 #include "gui/common/escape_watcher.h"
 #include "gui/common/job_scope.h"
+#include "gui/viewer/list_viewer_window.h"
 #include "support/gui/drop_file.h"
 #include "support/gui/qt_test_text.h"
 #include "support/gui/test_workspace.h"
@@ -229,6 +231,41 @@ TEST_F(ListCleanerWindowTest, ApplyAnsweredNoOrWithABackupTurnedOffWritesAsAsked
     click("applyButton");
     EXPECT_EQ(readFile(list), "ann@example.com\r\ncarl@gmail.com\r\n");
     EXPECT_FALSE(fileExists(folder.file("a - Extracted.bak")));
+}
+
+// Apply writes only the list that was checked, as it was checked: one open in a list viewer, or
+// changed since, is left alone with a warning. A check that cannot read its exclusion file says so.
+TEST_F(ListCleanerWindowTest, ApplyLeavesAnOpenOrChangedListAloneAndAFailedCheckSaysWhy) {
+    checkWithOfflineChecks();
+    gui::ListViewerWindow* viewer = gui::ListViewerWindow::open(workspace);
+    ASSERT_EQ(viewer->fill(q(list), kViewerListCapacity, gui::ListViewerWindow::EmptyListTest::Apply).status,
+              LoadStatus::Loaded);
+    click("applyButton");
+    ASSERT_EQ(script().messages().size(), 1u);
+    EXPECT_TRUE(script().messages().back().startsWith(
+        QStringLiteral("The file that you are trying to modify is open in a List Viewer.")))
+        << script().messages().back().toStdString();
+    closeChildWindow(*viewer);
+
+    const std::string changed = "ann@example.com\r\ninfo@example.com\r\nnew@example.com\r\n";
+    folder.write("a - Extracted.txt", changed);
+    script().answerYes();
+    click("applyButton");
+    ASSERT_EQ(script().messages().size(), 2u);
+    EXPECT_NE(script().messages().back().indexOf(q(list)), -1) << script().messages().back().toStdString();
+    EXPECT_EQ(readFile(list), changed);
+    EXPECT_FALSE(fileExists(folder.file("a - Extracted.bak")));
+    EXPECT_TRUE(workspace.window().isEnabled());
+
+    child<QLineEdit>("excludeField")->setText(q(folder.file("missing.txt")));
+    click("checkButton");
+    ASSERT_EQ(script().messages().size(), 3u);
+    EXPECT_TRUE(script().messages().back().startsWith(QStringLiteral("Cannot read the exclusion file ") +
+                                                      q(folder.file("missing.txt"))))
+        << script().messages().back().toStdString();
+    EXPECT_EQ(script().prompts().back().icon, MessageIcon::Warning);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_FALSE(child("applyButton")->isEnabled());
 }
 
 TEST_F(ListCleanerWindowTest, ADroppedFileIsTheListAndMissingChoicesAreNamed) {

@@ -286,10 +286,6 @@ std::span<const std::string_view> separatorValues() {
     return kSeparatorValues;
 }
 
-std::span<const std::string_view> typoValues() {
-    return kTypoValues;
-}
-
 std::string_view exitStatusText() {
     return "Exit status:\n"
            "  0  done: a list was written (even an empty one), or shown\n"

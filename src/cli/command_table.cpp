@@ -199,15 +199,15 @@ constexpr std::array<CommandOption, 5> kSplitOptions{{
 
 constexpr std::array<CommandOption, 13> kCleanOptions{{
     {OptionId::Strict, "drop addresses that are not well-formed, as extract --strict keeps them"},
+    {OptionId::Exclude},
     {OptionId::Roles},
     {OptionId::Disposable},
     {OptionId::Typos},
-    {OptionId::Exclude},
     {OptionId::Mx},
     {OptionId::DnsServer},
     {OptionId::Report},
     {OptionId::DryRun},
-    {OptionId::NoBackup},
+    {OptionId::NoBackup, "do not copy the list to its .bak file first"},
     {OptionId::Progress},
     {OptionId::NoProgress},
     {OptionId::Help},
@@ -284,10 +284,6 @@ const CommandDeclaration* findCommand(std::string_view name) {
 
 std::span<const std::string_view> separatorValues() {
     return kSeparatorValues;
-}
-
-std::span<const std::string_view> typoValues() {
-    return kTypoValues;
 }
 
 std::string_view exitStatusText() {

@@ -69,8 +69,6 @@ const CommandDeclaration* findCommand(std::string_view name);
 
 // The separator values of --separator, as the completion offers them.
 std::span<const std::string_view> separatorValues();
-// The values of --typos.
-std::span<const std::string_view> typoValues();
 
 // The exit codes, as every help text ends.
 std::string_view exitStatusText();

@@ -99,6 +99,12 @@ ListCleanerWindow::ListCleanerWindow(Workspace& workspace, QWidget* parent)
 
 ListCleanerWindow::~ListCleanerWindow() = default;
 
+// The work area gives a new child window the size its content asks for: the window's own size, not
+// the layout's smallest, which squeezes the table's detail column.
+QSize ListCleanerWindow::sizeHint() const {
+    return QWidget::sizeHint().expandedTo(QSize(kWidth, kHeight));
+}
+
 ListCleanerWindow* ListCleanerWindow::showInstance(Workspace& workspace) {
     QMdiArea* area = workspace.mdiArea();
     for (QMdiSubWindow* window : area->subWindowList(QMdiArea::CreationOrder)) {
@@ -116,8 +122,6 @@ ListCleanerWindow* ListCleanerWindow::showInstance(Workspace& workspace) {
     QMdiSubWindow* window = area->addSubWindow(cleaner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    // The area gives a new child window its content's smallest size: give it the window's own.
-    window->resize(window->size() - cleaner->size() + QSize(kWidth, kHeight));
     keepInsideWorkArea(*window);
     area->setActiveSubWindow(window);
     cleaner->m_chooseListButton->setFocus();

@@ -50,6 +50,8 @@ public:
     void apply();            // "Apply"
     void saveReport();       // "Save report..."
 
+    QSize sizeHint() const override;
+
     // The list file the next check reads (shown in the list field).
     void setListPath(const QString& path);
 

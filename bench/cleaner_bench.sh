@@ -84,7 +84,7 @@ PY
 echo "list: $(wc -l <"$work/list.txt") entries, $(du -m --apparent-size "$work/list.txt" | cut -f1) MB"
 cat "$work/list.txt" >/dev/null
 for run in 1 2 3; do
-    /usr/bin/time -f "offline checks, run $run: %e s wall, %M KB peak" "$cli" clean --strict --roles --disposable \
+    /usr/bin/time -f "offline checks, run $run: %e s wall, %U s user + %S s system, %M KB peak" "$cli" clean --strict --roles --disposable \
         --typos=report --exclude "$work/exclude.txt" --dry-run --no-progress "$work/list.txt" \
         2>&1 >"$work/offline.out" | tail -1
 done
@@ -100,7 +100,7 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 dnsmasq_pid=$!
 sleep 1
 for run in 1 2 3; do
-    /usr/bin/time -f "--mx over 10,000 domains, run $run: %e s wall, %M KB peak" "$cli" clean --mx \
+    /usr/bin/time -f "--mx over 10,000 domains, run $run: %e s wall, %U s user + %S s system, %M KB peak" "$cli" clean --mx \
         --dns-server "127.0.0.1:$port" --dry-run --no-progress "$work/mx.txt" 2>&1 >"$work/mx.out" | tail -1
 done
 tail -2 "$work/mx.out"

@@ -193,6 +193,33 @@ TEST(ListCleaner, ChecksReportedInTheirOrder) {
                "in..fo@mailinator.com strict dropped local-part", "ann@gmial.com typo kept ann@gmail.com"}));
 }
 
+// A big list is checked in two halves side by side: the findings are those of one pass, in order,
+// with a domain first met in the second half, and one met in both, fixed alike.
+TEST(ListCleaner, BigListCheckedInTwoHalves) {
+    Cleaner cleaner;
+    std::string bytes;
+    for (int k = 0; k < 100000; ++k) {
+        const char* special = k == 10      ? "info@d1.example"
+                              : k == 20    ? "cid@gmial.com"
+                              : k == 80000 ? "ann@gmial.com"
+                              : k == 90000 ? "x@mailinator.com"
+                              : k == 99999 ? "bob@yahoo.cmo"
+                                           : nullptr;
+        bytes += special != nullptr ? special
+                                    : "u" + std::to_string(k) + "@d" + std::to_string(k % 50) + ".example";
+        bytes += "\r\n";
+    }
+    CleanOptions options = cleaner.options();
+    options.roles = true;
+    options.disposable = true;
+    options.typos = TypoMode::Fix;
+    EXPECT_EQ(cleaner.findings(bytes, options),
+              (Lines{"info@d1.example role dropped role account", "cid@gmial.com typo fixed cid@gmail.com",
+                     "ann@gmial.com typo fixed ann@gmail.com",
+                     "x@mailinator.com disposable dropped disposable domain mailinator.com",
+                     "bob@yahoo.cmo typo fixed bob@yahoo.com"}));
+}
+
 TEST(ListCleaner, NoCheckChosenFindsNothing) {
     Cleaner cleaner;
     EXPECT_EQ(cleaner.findings("info@mailinator.com\r\nann@gmial.con\r\n", cleaner.options()), Lines{});

@@ -9,8 +9,10 @@
 #include "engine/lists/list_operation_frame.h"
 #include "engine/platform/file_lock.h"
 
+#include <atomic>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 namespace orvane {
 
@@ -66,11 +68,10 @@ namespace {
 constexpr std::size_t kStride = 4096;
 constexpr std::uint32_t kNoDomain = UINT32_MAX;
 
-// The data the chosen checks read. Not movable: the strict check refers to the tables.
+// The data the chosen checks read; only read once the checks run, by one or two threads.
 struct CleanerData {
     ExtensionTable extensions;
     PublicSuffixList suffixes;
-    std::optional<StrictCheck> strict;
     WordSet roles;
     WordSet disposable;
     WordSet common;
@@ -110,7 +111,6 @@ std::optional<CleanResult> loadData(const CleanOptions& options, CleanerData& da
         }
         data.extensions = std::move(domains.table);
         data.suffixes.load(options.publicSuffixPath);
-        data.strict.emplace(data.extensions, data.suffixes);
     }
     if (options.roles) {
         if (auto error = readWordFile(dataPath(options, kRolesFile), data.roles)) {
@@ -152,39 +152,79 @@ struct DomainFacts {
 
 class CheckRun {
 public:
-    CheckRun(const ListContents& list, const CleanOptions& options, CleanerData& data,
-             ListCleanerObserver& observer)
-        : m_list(list), m_options(options), m_data(data), m_observer(observer), m_typos(data.common) {}
+    // Checks entries [from, to) of the list.
+    CheckRun(const ListContents& list, std::size_t from, std::size_t to, const CleanOptions& options,
+             const CleanerData& data, ListCleanerObserver& observer)
+        : m_list(list), m_from(from), m_to(to), m_options(options), m_data(data), m_observer(observer),
+          m_typos(data.common) {
+        if (options.strict) {
+            m_strict.emplace(data.extensions, data.suffixes);
+        }
+    }
 
-    CleanResult run() {
-        CleanResult result;
-        const std::size_t count = m_list.isEmptyList() ? 0 : m_list.size();
-        result.entries = count;
-        m_observer.stageStarted(CleanStage::Checking, count);
-        if (!m_observer.step(0)) {
-            return cancelled();
-        }
+    // The checks that need no network over the range; after every kStride entries, afterStride(done)
+    // says whether to go on. False when it stopped.
+    template <typename AfterStride> bool checkRange(AfterStride afterStride) {
+        const std::size_t count = m_to - m_from;
         m_domainOf.assign(count, kNoDomain);
-        for (std::size_t index = 0; index < count && index < kAhead; ++index) {
-            m_hashes[index] = domainHash(index);
+        for (std::size_t k = 0; k < count && k < kAhead; ++k) {
+            m_hashes[k] = domainHash(m_from + k);
         }
-        for (std::size_t index = 0; index < count; ++index) {
-            const std::uint64_t hash = m_hashes[index % kAhead];
-            if (index + kAhead < count) {
-                m_hashes[index % kAhead] = domainHash(index + kAhead);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint64_t hash = m_hashes[k % kAhead];
+            if (k + kAhead < count) {
+                m_hashes[k % kAhead] = domainHash(m_from + k + kAhead);
             }
-            checkOffline(index, hash);
-            if ((index + 1) % kStride == 0 && index + 1 != count && !m_observer.step(index + 1)) {
-                return cancelled();
+            checkOffline(m_from + k, hash);
+            if ((k + 1) % kStride == 0 && k + 1 != count && !afterStride(k + 1)) {
+                return false;
             }
         }
-        if (count > 0 && !m_observer.step(count)) {
-            return cancelled();
+        return true;
+    }
+
+    // Takes over what `later`, the run of the entries after this one's, found: its findings, and its
+    // entries' domains under this run's numbers.
+    void absorb(CheckRun& later) {
+        std::vector<std::uint32_t> renumbered(later.m_facts.size(), kNoDomain);
+        const auto renumber = [&](std::uint32_t theirs) {
+            if (renumbered[theirs] == kNoDomain) {
+                renumbered[theirs] = domainIndex(later.m_domains.word(theirs));
+            }
+            return renumbered[theirs];
+        };
+        for (const std::uint32_t theirs : later.m_domainOf) {
+            if (theirs == kNoDomain) {
+                m_domainOf.push_back(kNoDomain);
+                continue;
+            }
+            const std::uint32_t ours = renumber(theirs);
+            const DomainFacts& facts = later.m_facts[theirs];
+            m_facts[ours].askDns = true;
+            if (facts.typoChecked && !m_facts[ours].typoChecked) {
+                m_facts[ours].typoChecked = true;
+                if (facts.suggestion != kNoDomain) {
+                    const std::uint32_t suggested = renumber(facts.suggestion);
+                    m_facts[ours].suggestion = suggested;
+                    m_facts[suggested].askDns =
+                        m_facts[suggested].askDns || later.m_facts[facts.suggestion].askDns;
+                }
+            }
+            m_domainOf.push_back(ours);
         }
+        m_offline.insert(m_offline.end(), std::make_move_iterator(later.m_offline.begin()),
+                         std::make_move_iterator(later.m_offline.end()));
+        m_to = later.m_to;
+    }
+
+    // After checkRange() (and absorb()) over the whole list: the mail check, and the findings.
+    CleanResult finish() {
+        CleanResult result;
+        result.entries = m_to;
         if (m_options.mx && !askDns(result)) {
             return result;
         }
-        result.findings = collect(count);
+        result.findings = collect(m_to);
         return result;
     }
 
@@ -222,8 +262,8 @@ private:
         const std::size_t at = address.rfind('@');
         const bool hasDomain = at != std::string_view::npos && at + 1 < address.size();
         std::uint32_t domain = kNoDomain;
-        if (m_data.strict) {
-            if (const auto rule = m_data.strict->judge(address, false)) {
+        if (m_strict) {
+            if (const auto rule = m_strict->judge(address, false)) {
                 // An ending the typo check mends (".con") is fixed rather than dropped.
                 const bool mended =
                     m_options.typos == TypoMode::Fix && hasDomain && endsBadly(*rule) &&
@@ -267,7 +307,7 @@ private:
                 "disposable domain " + *facts.disposableAs);
             return;
         }
-        m_domainOf[index] = domain;
+        m_domainOf[index - m_from] = domain;
         facts.askDns = true;
         if (m_options.typos != TypoMode::Off) {
             suggestFor(domain);
@@ -399,10 +439,13 @@ private:
     }
 
     const ListContents& m_list;
+    std::size_t m_from;
+    std::size_t m_to;
     const CleanOptions& m_options;
-    CleanerData& m_data;
+    const CleanerData& m_data;
     ListCleanerObserver& m_observer;
     TypoCheck m_typos;
+    std::optional<StrictCheck> m_strict; // one per thread: it remembers the domains it judged
     // Only the checks of domains (and not the strict check and roles alone) need the table of domains.
     const bool m_needDomains = !m_options.excludePath.empty() || m_options.disposable ||
                                m_options.typos != TypoMode::Off || m_options.mx;
@@ -410,8 +453,9 @@ private:
     std::string m_lowerAhead;
     std::array<std::uint64_t, kAhead> m_hashes{};
     WordSet m_domains;
-    std::vector<DomainFacts> m_facts;      // by domain number
-    std::vector<std::uint32_t> m_domainOf; // by entry: the domain still to be judged, or kNoDomain
+    std::vector<DomainFacts> m_facts; // by domain number
+    std::vector<std::uint32_t>
+        m_domainOf; // by entry from m_from: the domain still to be judged, or kNoDomain
     std::vector<CleanFinding> m_offline;
     std::vector<std::uint32_t> m_answerOf; // by domain number: its place among the answers
     std::vector<MailAnswer> m_answers;
@@ -422,6 +466,71 @@ CleanResult outOfMemory() {
     result.outcome = CleanOutcome::Failed;
     result.message = "Not enough memory to check the list.";
     return result;
+}
+
+// Below this many entries the checks stay on one thread: starting another costs more.
+constexpr std::size_t kParallelFrom = 65536;
+
+// The checks that need no network look at each entry alone: the second half of a big list is checked
+// on a thread of its own while this thread checks the first half and reports the steps of both; the
+// second's domains are then numbered as the first's, and DNS and the findings follow on this thread.
+CleanResult runChecks(const ListContents& list, const CleanOptions& options, const CleanerData& data,
+                      ListCleanerObserver& observer) {
+    const std::size_t count = list.isEmptyList() ? 0 : list.size();
+    observer.stageStarted(CleanStage::Checking, count);
+    if (!observer.step(0)) {
+        return cancelled();
+    }
+    const std::size_t half = count < kParallelFrom ? count : count / 2;
+    CheckRun first(list, 0, half, options, data, observer);
+    std::optional<CheckRun> second;
+    std::atomic<std::size_t> secondDone{0};
+    std::atomic<bool> stop{false};
+    std::thread other;
+    if (half < count) {
+        second.emplace(list, half, count, options, data, observer);
+        other = std::thread([&] {
+            try {
+                second->checkRange([&](std::size_t done) {
+                    secondDone.store(done, std::memory_order_relaxed);
+                    return !stop.load(std::memory_order_relaxed);
+                });
+            } catch (...) {
+                stop = true;
+            }
+            secondDone.store(count - half, std::memory_order_relaxed);
+        });
+    }
+    bool checked = false;
+    try {
+        checked = first.checkRange([&](std::size_t done) {
+            return observer.step(done + secondDone.load(std::memory_order_relaxed));
+        });
+    } catch (...) {
+        stop = true;
+        if (other.joinable()) {
+            other.join();
+        }
+        throw;
+    }
+    stop = stop || !checked;
+    if (other.joinable()) {
+        other.join();
+    }
+    if (!checked) {
+        return cancelled();
+    }
+    if (second) {
+        if (secondDone.load() != count - half || stop) {
+            return outOfMemory();
+        }
+        first.absorb(*second);
+        second.reset();
+    }
+    if (count > 0 && !observer.step(count)) {
+        return cancelled();
+    }
+    return first.finish();
 }
 
 ListOperationResult failedOperation(const FileError& error, std::string_view what) {
@@ -524,7 +633,7 @@ CleanResult checkList(const ListContents& list, const CleanOptions& options, Lis
         if (auto failure = loadData(options, data)) {
             return std::move(*failure);
         }
-        return CheckRun(list, options, data, observer).run();
+        return runChecks(list, options, data, observer);
     } catch (const std::bad_alloc&) {
         return outOfMemory();
     } catch (const std::length_error&) {

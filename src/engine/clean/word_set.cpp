@@ -16,6 +16,9 @@ std::size_t WordSet::insert(std::string_view word, std::uint64_t hash) {
     if (held != index) {
         m_words->spans.pop_back();
         m_words->bytes.resize(m_words->bytes.size() - word.size());
+    } else {
+        const std::size_t bit = static_cast<std::size_t>(hash >> 40) & (kFilterBits - 1);
+        m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     return held;
 }

@@ -25,7 +25,10 @@ public:
     // set's lookups wait on memory: asked ahead, the waits of many overlap).
     std::size_t insert(std::string_view word, std::uint64_t hash);
     void prefetch(std::uint64_t hash) const { m_set->prefetch(hash); }
-    bool contains(std::string_view word) const { return m_set->contains(word); }
+    bool contains(std::string_view word) const {
+        const std::uint64_t hash = textHash(word);
+        return mayHold(hash) && m_set->contains(word, hash);
+    }
     // The held domain that `domain` is or lies under, as the end of `domain`: "a.b.example.com" finds
     // "example.com" (or "b.example.com" when that is held), never "ample.com".
     std::optional<std::string_view> domainOrParent(std::string_view domain) const;
@@ -34,6 +37,15 @@ public:
     std::string_view word(std::size_t index) const { return m_words->entry(index); }
 
 private:
+    // A bit per slice of hashes, set for every word held: most words looked up and not held are told
+    // apart here, in a table small enough to stay in the processor's cache, without a visit to the
+    // set's slots far away in memory.
+    static constexpr std::size_t kFilterBits = std::size_t{1} << 18;
+    bool mayHold(std::uint64_t hash) const {
+        const std::size_t bit = static_cast<std::size_t>(hash >> 40) & (kFilterBits - 1);
+        return (m_filter[bit / 64] >> (bit % 64) & 1) != 0;
+    }
+
     struct Words {
         std::string bytes;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> spans; // offset, length
@@ -43,6 +55,7 @@ private:
     };
     std::unique_ptr<Words> m_words;
     std::unique_ptr<TextSet<Words>> m_set;
+    std::vector<std::uint64_t> m_filter = std::vector<std::uint64_t>(kFilterBits / 64);
 };
 
 // The words of a data file: one per line (CR LF, CR or LF), blanks at either end trimmed, lower-cased

@@ -68,7 +68,7 @@ if(NOT ORVANE_HELP2MAN)
 endif()
 
 set(ORVANE_MAN_DIR ${ORVANE_SHARE_DIR}/man/man1)
-set(ORVANE_CLI_COMMANDS extract show purge merge reformat split)
+set(ORVANE_CLI_COMMANDS extract show purge merge reformat split clean)
 add_custom_command(OUTPUT ${ORVANE_MAN_DIR}/orvane-cli.1.gz
                    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${ORVANE_HELP2MAN} -DPROGRAM=$<TARGET_FILE:orvane-cli>
                            -DNAME=orvane-cli "-DSUMMARY=harvest e-mail addresses and manage address lists"

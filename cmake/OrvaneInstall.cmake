@@ -7,6 +7,9 @@
 set(ORVANE_INSTALL_DIR "lib/orvane" CACHE STRING "Folder under the install prefix that holds the program")
 
 install(FILES resources/domains.ini DESTINATION ${ORVANE_INSTALL_DIR})
+foreach(file IN LISTS ORVANE_CLEANER_DATA)
+    install(FILES resources/${file} DESTINATION ${ORVANE_INSTALL_DIR})
+endforeach()
 if(EXISTS ${CMAKE_SOURCE_DIR}/resources/help/orvane.html)
     install(FILES resources/help/orvane.html DESTINATION ${ORVANE_INSTALL_DIR})
 endif()
@@ -42,11 +45,16 @@ if(ORVANE_BUILD_GUI)
 endif()
 
 # share/doc/orvane/copyright: the licences of Orvane and of what is built into it (CLI11 in orvane-cli,
-# the Liberation fonts in orvane), the last two as Debian ships them with the packages they come from.
+# the Liberation fonts in orvane) or shipped beside it (the list cleaner's data), CLI11 and the fonts
+# as Debian ships them with the packages they come from.
 set(ORVANE_CLI11_COPYRIGHT_FILE "/usr/share/doc/libcli11-dev/copyright"
     CACHE FILEPATH "CLI11's copyright file (Debian package libcli11-dev)")
 file(READ ${ORVANE_CLI11_COPYRIGHT_FILE} ORVANE_CLI11_COPYRIGHT)
 file(READ ${CMAKE_SOURCE_DIR}/resources/fonts/LICENSE ORVANE_FONTS_LICENSE)
+file(READ ${CMAKE_SOURCE_DIR}/resources/disposable_domains.LICENSE ORVANE_DISPOSABLE_LICENSE)
+file(READ ${CMAKE_SOURCE_DIR}/resources/roles.LICENSE ORVANE_ROLES_LICENSE)
+string(STRIP "${ORVANE_DISPOSABLE_LICENSE}" ORVANE_DISPOSABLE_LICENSE)
+string(STRIP "${ORVANE_ROLES_LICENSE}" ORVANE_ROLES_LICENSE)
 string(STRIP "${ORVANE_CLI11_COPYRIGHT}" ORVANE_CLI11_COPYRIGHT)
 configure_file(resources/copyright.in ${CMAKE_BINARY_DIR}/share/doc/orvane/copyright @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/share/doc/orvane/copyright DESTINATION share/doc/orvane)

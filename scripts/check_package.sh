@@ -21,6 +21,7 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/orvane ./usr/bin/orvane-cli ./usr/lib/orvane/orvane ./usr/lib/orvane/orvane-cli \
     ./usr/lib/orvane/orvane-document-reader ./usr/lib/orvane/domains.ini \
+    ./usr/lib/orvane/roles.txt ./usr/lib/orvane/disposable_domains.txt ./usr/lib/orvane/mail_domains.txt \
     ./usr/lib/orvane/orvane.html ./usr/share/applications/orvane.desktop \
     ./usr/share/icons/hicolor/scalable/apps/orvane.svg ./usr/share/doc/orvane/copyright \
     ./usr/share/man/man1/orvane-cli.1.gz ./usr/share/bash-completion/completions/orvane-cli; do

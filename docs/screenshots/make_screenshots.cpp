@@ -7,6 +7,7 @@
 #include "gui/app/help_window.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/window_routes.h"
+#include "gui/cleaner/list_cleaner_window.h"
 #include "gui/common/prompter.h"
 #include "gui/extract/extraction_window.h"
 #include "gui/manager/list_manager_window.h"
@@ -15,13 +16,16 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -33,6 +37,7 @@
 namespace {
 
 using namespace orvane::gui;
+using orvane::MessageIcon;
 
 class AnsweringPrompter final : public Prompter {
 public:
@@ -201,6 +206,41 @@ int main(int argc, char** argv) {
     frame->findChild<QAction*>(QStringLiteral("menuitem_orvane"))->trigger();
     if (ExtractionWindow* options = ExtractionWindow::find(*frame)) {
         shoot(*options->parentWidget(), out + QStringLiteral("/extraction-all-options.png"));
+    }
+
+    // The list cleaner after a check, on the whole 1024x768 screen.
+    frame->mdiArea()->closeAllSubWindows();
+    settle();
+    for (const char* data : {"roles.txt", "disposable_domains.txt", "mail_domains.txt"}) {
+        QFile::copy(sources + QStringLiteral("/resources/") + QLatin1String(data),
+                    program + QLatin1Char('/') + QLatin1String(data));
+    }
+    write(work.filePath(QStringLiteral("newsletter - Extracted.txt")),
+          "ann.lee@example.com\r\ninfo@example.com\r\nbob@mailinator.com\r\ncarl@gmai.com\r\n"
+          "dora@outlok.com\r\nsales@example.org\r\nerin@example.co.uk\r\nfrank@yopmail.com\r\n"
+          "grace@hotmail.cmo\r\nnoreply@example.net\r\nhenry@example.com\r\nivy..x@example.com\r\n"
+          "jack@example.org\r\nkate@competitor.net\r\nleo@example.net\r\n");
+    write(work.filePath(QStringLiteral("do-not-mail.txt")), "@competitor.net\r\nleo@example.net\r\n");
+    prompter->files = {work.filePath(QStringLiteral("newsletter - Extracted.txt")),
+                       work.filePath(QStringLiteral("do-not-mail.txt"))};
+    frame->findChild<QAction*>(QStringLiteral("menuitem_listcleaner"))->trigger();
+    if (auto* cleaner = frame->findChild<ListCleanerWindow*>()) {
+        cleaner->chooseList();
+        for (const char* check :
+             {"strictCheck", "rolesCheck", "disposableCheck", "typosCheck", "excludeCheck"}) {
+            cleaner->findChild<QCheckBox*>(QLatin1String(check))->setChecked(true);
+        }
+        cleaner->chooseExclusions();
+        cleaner->check();
+        // A role address the owner keeps: its row unticked.
+        if (auto* table = cleaner->findChild<QAbstractItemView*>(QStringLiteral("findingsTable"))) {
+            table->model()->setData(table->model()->index(4, 0), Qt::Unchecked, Qt::CheckStateRole);
+            table->setCurrentIndex(table->model()->index(4, 0));
+        }
+        settle(500);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/cleaner-1024x768.png"));
+        frame->mdiArea()->closeAllSubWindows();
+        settle();
     }
 
     frame->findChild<QAction*>(QStringLiteral("menuitem_about"))->trigger();

@@ -48,6 +48,9 @@ for target in "${targets[@]}"; do
     cp "$build/bin/$target.exe" "$stage/"
 done
 cp "$top/resources/domains.ini" "$top/resources/help/orvane.html" "$top/resources/icons/orvane.ico" "$stage/"
+# The list cleaner's data, beside domains.ini (their licences are in the copyright file).
+cp "$top/resources/roles.txt" "$top/resources/disposable_domains.txt" "$top/resources/disposable_domains_own.txt" \
+    "$top/resources/mail_domains.txt" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 

@@ -3,6 +3,7 @@
 #include "cli/command_table.h"
 
 #include <algorithm>
+#include <span>
 
 namespace orvane::cli {
 
@@ -38,30 +39,48 @@ std::string optionWords(const CommandDeclaration& command) {
     return words;
 }
 
-// The options that take a value, as a case pattern: "-s|--separator".
-std::string valuePattern(bool fixedValues) {
+// An option's names as a case pattern: "-s|--separator".
+std::string optionPattern(const OptionDeclaration& option) {
+    std::string pattern;
+    if (option.shortName != '\0') {
+        appendWord(pattern, "|", std::string("-") + option.shortName);
+    }
+    appendWord(pattern, "|", "--" + std::string(option.longName));
+    return pattern;
+}
+
+// The options that take a value of any kind (a file, a number), as one case pattern.
+std::string freeValuePattern() {
     std::string pattern;
     for (const OptionDeclaration& option : allOptions()) {
-        if (option.valueName.empty() || option.values.empty() != !fixedValues) {
-            continue;
+        if (!option.valueName.empty() && option.values.empty()) {
+            appendWord(pattern, "|", optionPattern(option));
         }
-        if (option.shortName != '\0') {
-            appendWord(pattern, "|", std::string("-") + option.shortName);
-        }
-        appendWord(pattern, "|", "--" + std::string(option.longName));
     }
     return pattern;
 }
 
-// The words of --separator that need no quoting on a command line.
-std::string separatorWords() {
+// The fixed values of an option that need no quoting on a command line.
+std::string plainWords(std::span<const std::string_view> values) {
     std::string words;
-    for (const std::string_view value : separatorValues()) {
+    for (const std::string_view value : values) {
         if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
             appendWord(words, " ", value);
         }
     }
     return words;
+}
+
+// A case branch per option with fixed values, offering them.
+std::string fixedValueBranches() {
+    std::string branches;
+    for (const OptionDeclaration& option : allOptions()) {
+        if (!option.valueName.empty() && !option.values.empty()) {
+            branches += "    " + optionPattern(option) + ")\n        COMPREPLY=($(compgen -W \"" +
+                        plainWords(option.values) + "\" -- \"$cur\"))\n        return ;;\n";
+        }
+    }
+    return branches;
 }
 
 } // namespace
@@ -88,22 +107,14 @@ std::string bashCompletionScript() {
                          " -h --help -V --version\" -- \"$cur\"))\n"
                          "        return\n"
                          "    fi\n"
-                         "    # --separator=VALUE: bash splits the word at \"=\".\n"
+                         "    # --option=VALUE: bash splits the word at \"=\".\n"
                          "    if [[ $prev == = && $COMP_CWORD -ge 2 ]]; then\n"
                          "        prev=\"${COMP_WORDS[COMP_CWORD-2]}\"\n"
                          "    elif [[ $cur == = ]]; then\n"
                          "        prev=\"$prev\" cur=\"\"\n"
                          "    fi\n"
-                         "    case \"$prev\" in\n"
-                         "    " +
-                         valuePattern(true) +
-                         ")\n"
-                         "        COMPREPLY=($(compgen -W \"" +
-                         separatorWords() +
-                         "\" -- \"$cur\"))\n"
-                         "        return ;;\n"
-                         "    " +
-                         valuePattern(false) +
+                         "    case \"$prev\" in\n" +
+                         fixedValueBranches() + "    " + freeValuePattern() +
                          ")\n"
                          "        COMPREPLY=()\n"
                          "        return ;;\n"

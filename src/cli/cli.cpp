@@ -16,7 +16,7 @@ namespace orvane::cli {
 
 namespace {
 
-constexpr std::string_view kCommandNames = "extract, show, purge, merge, reformat or split";
+constexpr std::string_view kCommandNames = "extract, show, purge, merge, reformat, split or clean";
 
 int misuse(std::ostream& err, std::string_view prefix, std::string_view problem,
            std::string_view helpCommand) {
@@ -32,6 +32,8 @@ int runCommand(const ParsedCommand& arguments, const Invocation& invocation, std
         return runExtract(arguments, invocation, out, err);
     case CommandId::Show:
         return runShow(arguments, invocation, out, err);
+    case CommandId::Clean:
+        return runClean(arguments, invocation, out, err);
     default:
         break;
     }

@@ -30,7 +30,7 @@ public:
     std::vector<std::string>& operands() { return m_operands; }
 
 private:
-    static constexpr std::size_t kOptionCount = static_cast<std::size_t>(OptionId::NoProgress) + 1;
+    static constexpr std::size_t kOptionCount = static_cast<std::size_t>(OptionId::DryRun) + 1;
     static std::size_t index(OptionId id) { return static_cast<std::size_t>(id); }
 
     const CommandDeclaration* m_command;

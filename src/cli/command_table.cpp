@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kSeparatorValues{"line", "semicolon", "comma", ";", ","};
 
-constexpr std::array<OptionDeclaration, 17> kOptions{{
+constexpr std::array<std::string_view, 2> kTypoValues{"report", "fix"};
+
+constexpr std::array<OptionDeclaration, 25> kOptions{{
     {OptionId::Help, 'h', "help", "", "print this help and exit", {}},
     {OptionId::KeepDoubles,
      'k',
@@ -44,8 +46,8 @@ constexpr std::array<OptionDeclaration, 17> kOptions{{
      '\0',
      "decode",
      "",
-     "decode encoded text: UTF-16, quoted-printable and base64 mail parts, HTML and percent references, "
-     "\"name [at] example [dot] com\"",
+     "decode encoded text: UTF-16, quoted-printable and base64 mail parts, JSON and C escapes (\\n, "
+     "\\u0040, \\x40), HTML and percent references, \"name [at] example [dot] com\"",
      {}},
     {OptionId::SkipUnreadable,
      '\0',
@@ -71,9 +73,9 @@ constexpr std::array<OptionDeclaration, 17> kOptions{{
      '\0',
      "strict",
      "",
-     "keep only well-formed addresses: dot-atom syntax, a domain that ends in a public suffix (long "
-     "top-level domains such as .museum are kept), no file names such as logo@2x.png, no address cut "
-     "out of a longer word such as Mary&Jane@example.org",
+     "keep only well-formed addresses: dot-atom syntax with at most 64 characters before the @, a "
+     "domain that ends in a public suffix (long top-level domains such as .museum are kept), no file "
+     "names such as logo@2x.png, no address cut out of a longer word such as Mary&Jane@example.org",
      {}},
     {OptionId::Rejected,
      '\0',
@@ -96,6 +98,55 @@ constexpr std::array<OptionDeclaration, 17> kOptions{{
      "show a progress line on standard error (shown by default only when it is a terminal)",
      {}},
     {OptionId::NoProgress, '\0', "no-progress", "", "never show a progress line", {}},
+    {OptionId::Roles,
+     '\0',
+     "roles",
+     "",
+     "drop role accounts, addresses of a function rather than a person (info@, sales@, noreply@, "
+     "postmaster@, ...), as listed in roles.txt beside domains.ini",
+     {}},
+    {OptionId::Disposable,
+     '\0',
+     "disposable",
+     "",
+     "drop addresses at throwaway-mail domains and their subdomains, as listed in "
+     "disposable_domains.txt and your own disposable_domains_own.txt beside domains.ini",
+     {}},
+    {OptionId::Typos, '\0', "typos", "MODE",
+     "find mistyped common mail domains (ann@gmial.com, bob@example.con) and suggest the right one: "
+     "report lists them, fix replaces them; a domain that is itself common (mail_domains.txt), or that "
+     "has mail when --mx is on, is never changed",
+     kTypoValues},
+    {OptionId::Exclude,
+     '\0',
+     "exclude",
+     "FILE",
+     "drop the addresses a suppression file lists: an address per line, @domain (with its "
+     "subdomains), or a pattern with * (*@*.gov)",
+     {}},
+    {OptionId::Mx,
+     '\0',
+     "mx",
+     "",
+     "ask DNS whether each distinct domain takes mail (MX, else A or AAAA): a domain that does not "
+     "exist, has a null MX or no such records is dropped; one DNS does not answer is kept as "
+     "\"unknown\". Only DNS is asked: Orvane never connects to a mail server (probing mailboxes gets "
+     "your address blocked)",
+     {}},
+    {OptionId::DnsServer,
+     '\0',
+     "dns-server",
+     "HOST[:PORT]",
+     "the DNS server that --mx asks, an IP address with an optional port, instead of the system's",
+     {}},
+    {OptionId::Report,
+     '\0',
+     "report",
+     "FILE",
+     "also write a CSV file: address, check, detail (the reason, or the suggested address) and "
+     "verdict (dropped, kept, fixed or unknown) of every finding; - writes it to standard output",
+     {}},
+    {OptionId::DryRun, 'n', "dry-run", "", "check and report only; the list is not changed", {}},
 }};
 
 constexpr std::array<std::string_view, 1> kSourceOperand{"SOURCE"};
@@ -146,7 +197,23 @@ constexpr std::array<CommandOption, 5> kSplitOptions{{
     {OptionId::Help},
 }};
 
-constexpr std::array<CommandDeclaration, 6> kCommands{{
+constexpr std::array<CommandOption, 13> kCleanOptions{{
+    {OptionId::Strict, "drop addresses that are not well-formed, as extract --strict keeps them"},
+    {OptionId::Exclude},
+    {OptionId::Roles},
+    {OptionId::Disposable},
+    {OptionId::Typos},
+    {OptionId::Mx},
+    {OptionId::DnsServer},
+    {OptionId::Report},
+    {OptionId::DryRun},
+    {OptionId::NoBackup, "do not copy the list to its .bak file first"},
+    {OptionId::Progress},
+    {OptionId::NoProgress},
+    {OptionId::Help},
+}};
+
+constexpr std::array<CommandDeclaration, 7> kCommands{{
     {CommandId::Extract, "extract", kSourceOperand,
      "harvest the e-mail addresses of a file, a folder or standard input into a list file",
      "SOURCE is a file (single-file mode), a folder (directory mode: every file in it, in name order)\n"
@@ -177,6 +244,14 @@ constexpr std::array<CommandDeclaration, 6> kCommands{{
      "The files are written beside the action list as \"NAME_1.txt\", \"NAME_2.txt\" and so on, and\n"
      "their paths printed; the action list itself is not changed.",
      kSplitOptions},
+    {CommandId::Clean, "clean", kListOperand,
+     "drop the addresses of a list that would bounce or do harm, each check chosen by an option",
+     "Runs the checks chosen (none by default) and prints a line per finding: the address, the\n"
+     "check and why, with the verdict. The list is then saved without the dropped addresses and\n"
+     "with the fixed ones (after a copy to its .bak file), in its own separator, and its new entry\n"
+     "count printed; --dry-run leaves it as it is. The checks look at an entry in the order of the\n"
+     "options below; the first that drops it ends them.",
+     kCleanOptions},
 }};
 
 } // namespace

@@ -26,6 +26,14 @@ enum class OptionId {
     EntriesOnly,
     Progress,
     NoProgress,
+    Roles,
+    Disposable,
+    Typos,
+    Exclude,
+    Mx,
+    DnsServer,
+    Report,
+    DryRun,
 };
 
 struct OptionDeclaration {
@@ -43,7 +51,7 @@ struct CommandOption {
     std::string_view help = {};
 };
 
-enum class CommandId { Extract, Show, Purge, Merge, Reformat, Split };
+enum class CommandId { Extract, Show, Purge, Merge, Reformat, Split, Clean };
 
 struct CommandDeclaration {
     CommandId id;

@@ -13,6 +13,8 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
                std::ostream& err);
 int runShow(const ParsedCommand& arguments, const Invocation& invocation, std::ostream& out,
             std::ostream& err);
+int runClean(const ParsedCommand& arguments, const Invocation& invocation, std::ostream& out,
+             std::ostream& err);
 int runListOperation(const ParsedCommand& arguments, const Invocation& invocation, std::ostream& out,
                      std::ostream& err);
 

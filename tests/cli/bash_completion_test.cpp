@@ -17,11 +17,12 @@ TEST(BashCompletion, CompletesCommandsOptionsAndSeparatorValues) {
     };
     const std::vector<Case> cases = {
         {{"orvane-cli", "re"}, "reformat"},
-        {{"orvane-cli", ""}, "extract show purge merge reformat split -h --help -V --version"},
+        {{"orvane-cli", ""}, "extract show purge merge reformat split clean -h --help -V --version"},
         {{"orvane-cli", "extract", "--sep"}, "--separator"},
         {{"orvane-cli", "extract", "-r", "--s"}, "--skip-unreadable --separator --sources --strict"},
         {{"orvane-cli", "split", "--separator", ""}, "line semicolon comma"},
         {{"orvane-cli", "merge", "-s", "c"}, "comma"},
+        {{"orvane-cli", "clean", "--typos", ""}, "report fix"},
         {{"orvane-cli", "purge", "--separator", "=", "se"}, "semicolon"},
         {{"orvane-cli", "purge", "--"}, "--separator --no-backup --progress --no-progress --help"},
         {{"orvane-cli", "show", "-"}, "--entries-only -h --help"},

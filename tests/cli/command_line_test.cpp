@@ -44,7 +44,10 @@ TEST_F(CommandLineTest, EachCommandAndFlagGivesItsExitCodeAndFirstWords) {
     const std::string version = std::string("orvane-cli ") + ORVANE_PROJECT_VERSION + "\n";
     const std::vector<Case> cases = {
         // The program.
-        {{}, 2, Err, "orvane-cli: a COMMAND is missing: extract, show, purge, merge, reformat or split\n"},
+        {{},
+         2,
+         Err,
+         "orvane-cli: a COMMAND is missing: extract, show, purge, merge, reformat, split or clean\n"},
         {{"--help"}, 0, Out, "Usage: orvane-cli COMMAND [OPTIONS] ARGUMENTS\n"},
         {{"-h"}, 0, Out, "Usage: orvane-cli COMMAND"},
         {{"help", "split"}, 0, Out, "Usage: orvane-cli split [OPTIONS] ACTION N\n"},

@@ -177,8 +177,9 @@ TEST_F(ExtractCommandTest, DomainsGivenOnTheCommandLine) {
 // long top-level domains are kept; --rejected names what was left out, and is refused, before the
 // work, wherever the list's own output would be.
 TEST_F(ExtractCommandTest, StrictCheckAndTheCandidatesItLeftOut) {
-    const std::string source = m_folder.write("in.txt", "logo@2x.png Mary&Jane@example.org ann@example.com "
-                                                        "curator@example.museum foo..bar@x.org\n");
+    const std::string source =
+        m_folder.write("in.txt", "logo@2x.png Mary&Jane@example.org ann@example.com "
+                                 "curator@example.museum foo..bar@x.org fo*o@bar.com\n");
     const std::string list = m_folder.file("in - Extracted.txt");
     const std::string csv = m_folder.file("left out.csv");
     const Result result = run({"extract", "--strict", "--rejected", csv, source});
@@ -193,12 +194,12 @@ TEST_F(ExtractCommandTest, StrictCheckAndTheCandidatesItLeftOut) {
                                  source +
                                  "\r\n"
                                  "foo..bar@x.org,local-part," +
-                                 source + "\r\n");
+                                 source + "\r\no@bar.com,cut-from-word," + source + "\r\n");
 
     // Without --strict it names what the domain table dropped, and the list is the plain one.
     const Result plain = run({"extract", "--yes", "--rejected", csv, source});
     ASSERT_EQ(plain.code, 0) << plain.err;
-    EXPECT_EQ(readFile(list), "jane@example.org\r\nann@example.com\r\nfoo..bar@x.org\r\n");
+    EXPECT_EQ(readFile(list), "jane@example.org\r\nann@example.com\r\nfoo..bar@x.org\r\no@bar.com\r\n");
     EXPECT_EQ(readFile(csv), "candidate,rule,file\r\nlogo@2x.png,domain-table," + source +
                                  "\r\ncurator@example.museum,domain-table," + source + "\r\n");
 

@@ -501,5 +501,21 @@ TEST_F(ExtractReadingTest, DecodeReadsCloakedDefangedAndUnmarkedText) {
     EXPECT_EQ(piped.out, cases[0].list);
 }
 
+// A log of JSON lines: with --decode its escapes are read as what they stand for, so the letter of
+// "\n" is not taken into the address; without it the list is what the bytes show.
+TEST_F(ExtractReadingTest, DecodeReadsTheEscapesOfJsonAndLogs) {
+    m_program.write("domains.ini", "com\r\norg\r\n");
+    const std::string path =
+        m_folder.write("app.log", R"({"msg":"Contact:\nbob@example.com"})"
+                                  "\n"
+                                  R"({"msg":"to\tann\u0040example.org\r\n","by":"x\x40y.com"})"
+                                  "\n");
+    const Result decoded = run({"extract", "--decode", "-o", "-", path});
+    EXPECT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, "bob@example.com\nann@example.org\nx@y.com\n");
+    const Result plain = run({"extract", "-o", "-", path});
+    EXPECT_EQ(plain.out, "nbob@example.com\n");
+}
+
 } // namespace
 } // namespace orvane::cli

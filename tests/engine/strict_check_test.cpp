@@ -53,7 +53,9 @@ TEST(StrictCheck, EachRuleWithThePublicSuffixList) {
     const ExtensionTable domains(kDomainLines);
     StrictCheck check(domains, suffixes);
     const std::string label63(63, 'a');
-    const std::string longLocal(254 - std::string("@example.com").size(), 'x');
+    // 254 characters in all: a local part of 64 and a domain of 189.
+    const std::string local64(64, 'x');
+    const std::string longDomain = label63 + "." + std::string(63, 'b') + "." + std::string(57, 'c') + ".com";
     expectVerdicts(check, {
                               {"ann@example.com", std::nullopt},
                               {"john+news@mail.example.org", std::nullopt},
@@ -63,9 +65,12 @@ TEST(StrictCheck, EachRuleWithThePublicSuffixList) {
                               {"shop@example.online", std::nullopt},
                               {"studio@example.photography", std::nullopt},
                               {"ann@" + label63 + ".com", std::nullopt},
-                              {longLocal + "@example.com", std::nullopt},
-                              {longLocal + "x@example.com", DropRule::TooLong},
-                              // Local part: dot-atom.
+                              {local64 + "@" + longDomain, std::nullopt},
+                              {local64 + "@x" + longDomain, DropRule::TooLong},
+                              // Local part: a dot-atom of at most 64 characters.
+                              {local64 + "@example.com", std::nullopt},
+                              {local64 + "x@example.com", DropRule::LocalPart},
+                              {std::string(200, 'x') + "@example.com", DropRule::LocalPart},
                               {"@example.com", DropRule::LocalPart},
                               {"david...@python.org", DropRule::LocalPart},
                               {"foo..bar@x.org", DropRule::LocalPart},
@@ -152,13 +157,37 @@ TEST(StrictCheck, TheScannerMarksCandidatesCutOutOfALongerWord) {
         bool cut;
     };
     const std::vector<Mark> cases = {
-        {"Mary&Jane@example.org", true}, {"customer/department@x.org", true},
-        {"key=value@x.org", true},       {"DOMAIN\\user@x.org", true},
-        {"O'Brien@x.org", true},         {"5/jane@x.org", true},
-        {"Tom & jane@x.org", false},     {"&jane@x.org", false},
-        {"see: jane@x.org", false},      {"<jane@x.org>", false},
-        {"mailto:jane@x.org", false},    {"\xe9/jane@x.org", false},
-        {"path/ /jane@x.org", false},    {"(Mary)&jane@x.org", false},
+        {"Mary&Jane@example.org", true},
+        {"customer/department@x.org", true},
+        {"key=value@x.org", true},
+        {"DOMAIN\\user@x.org", true},
+        {"O'Brien@x.org", true},
+        {"5/jane@x.org", true},
+        {"Tom & jane@x.org", false},
+        {"&jane@x.org", false},
+        {"see: jane@x.org", false},
+        {"<jane@x.org>", false},
+        {"mailto:jane@x.org", false},
+        {"\xe9/jane@x.org", false},
+        {"path/ /jane@x.org", false},
+        {"(Mary)&jane@x.org", false},
+        // The rest of what a local part may hold but the scan does not take.
+        {"fo*o@bar.com", true},
+        {"a!b@x.org", true},
+        {"a#b@x.org", true},
+        {"a$b@x.org", true},
+        {"a%b@x.org", true},
+        {"a?b@x.org", true},
+        {"a^b@x.org", true},
+        {"a`b@x.org", true},
+        {"a{b@x.org", true},
+        {"a|b@x.org", true},
+        {"a}b@x.org", true},
+        {"a~b@x.org", true},
+        {"**bob@x.org**", false},
+        {"see *bob@x.org*", false},
+        {"#1 bob@x.org", false},
+        {"(a)*b@x.org", false},
     };
     for (const Mark& c : cases) {
         EXPECT_EQ(cutMarks(c.text), std::vector<bool>{c.cut}) << c.text;
@@ -265,6 +294,28 @@ TEST_F(StrictExtraction, TheDefaultListIsUnchangedAndTheTableDecidesWithoutTheLi
     EXPECT_EQ(table.rejected[0].rule, DropRule::FileName);
     EXPECT_EQ(table.rejected.back().candidate, "shop@example.online");
     EXPECT_EQ(table.rejected.back().rule, DropRule::DomainTable);
+}
+
+// A local part past RFC 5321's 64 characters, and the tail of one cut at a character the scan does not
+// take, are left out under the strict check with their reasons; the plain list keeps both as before.
+TEST_F(StrictExtraction, LongAndCutLocalPartsAreLeftOutOnlyUnderTheStrictCheck) {
+    const std::string local65(65, 'x');
+    const std::string source =
+        m_folder.write("a.txt", "fo*o@bar.com " + local65 + "@example.com ann@example.com\n");
+    ExtractionRequest plain = request(ExtractionMode::SingleFile, source);
+    ASSERT_EQ(run(plain).status, ExtractionStatus::Written);
+    EXPECT_EQ(readFile(plain.outputPath), "o@bar.com\r\n" + local65 + "@example.com\r\nann@example.com\r\n");
+
+    ExtractionRequest strict = plain;
+    strict.reading.strictCheck = true;
+    strict.collectRejected = true;
+    const ExtractionOutcome outcome = run(strict);
+    ASSERT_EQ(outcome.status, ExtractionStatus::Written);
+    EXPECT_EQ(readFile(strict.outputPath), "ann@example.com\r\n");
+    EXPECT_EQ(rejectedCsv(outcome.rejected), "candidate,rule,file\r\n"
+                                             "o@bar.com,cut-from-word," +
+                                                 source + "\r\n" + local65 + "@example.com,local-part," +
+                                                 source + "\r\n");
 }
 
 TEST(RejectedCsv, QuotesWritesUtf8AndDisarmsFormulas) {

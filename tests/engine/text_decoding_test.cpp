@@ -106,6 +106,22 @@ TEST(TextDecodingTest, HtmlReferencesAndPercentEncoding) {
     expectDecoded(cases);
 }
 
+TEST(TextDecodingTest, BackslashEscapesOfJsonAndC) {
+    const Case cases[] = {
+        // A log line or JSON string: the escape ends the word before the address.
+        {R"({"note": "Contact:\nbob@example.com"})", "{\"note\": \"Contact:\nbob@example.com\"}"},
+        {R"(a\r\nb\tc@x.org)", "a\r\nb\tc@x.org"},
+        {R"(ann\u0040example.com ann\x40example.com https:\/\/x.org\/ann)",
+         "ann@example.com ann@example.com https://x.org/ann"},
+        {R"(\u00E9 \xe9 \x80 \u20ac \u4e2d \ud83d\ude00 \udc00)", "\xe9 \xe9 \x80 \x80      "},
+        // Decoded once: an escaped backslash is one backslash, never the start of another escape.
+        {R"(C:\\new\\bob@x.org \\u0040)", "C:\\new\\bob@x.org \\u0040"},
+        // Other and malformed forms stay as they are.
+        {R"(\"q\" \a \x4 \xg0 \u004 \u12G4 end\)", R"(\"q\" \a \x4 \xg0 \u004 \u12G4 end\)"},
+    };
+    expectDecoded(cases);
+}
+
 TEST(TextDecodingTest, WrittenOutAtAndDot) {
     const Case cases[] = {
         {"name [at] example [dot] com", "name@example.com"},
@@ -234,11 +250,13 @@ TEST(TextDecodingTest, PiecesCutAnywhereDecodeAsTheWhole) {
     const std::string page = "<p>barry<span>&#64;</span>debian<span>&#46;</span>org "
                              "mailto:barry&#37;&#52;&#48;debian&#46;org &amp;#64; %2540 ev[@]il[.]com</p>";
     const std::string catalogue = "\x95\x04\x12\xde\0\0\0\0"s + "x [at] y [dot] de\0z&#64;w.de"s;
+    const std::string json = R"({"a":"Contact:\nbob@example.com","b":"x\u0040y.de \ud83d\ude00 C:\\new"})";
     const std::u16string cyrillic = u"Пишите: ivan@example.ru \U0001F600 и [at]\n";
     const std::string fixtures[] = {
         mail,
         page,
         catalogue,
+        json,
         utf16Of(cyrillic, true),
         utf16Of(cyrillic, false),
         "\xff\xfe"s + utf16Of(cyrillic, true),

@@ -247,7 +247,8 @@ TEST_F(FrameTest, TheMenusHoldEveryCommandInOrder) {
          {{"menuitem_orvane", "&Orvane"},
           {"l55", ""},
           {"menuitem_listmanagerstart", "List &Manager"},
-          {"menuitem_listviewer2", "List &Viewer"}}},
+          {"menuitem_listviewer2", "List &Viewer"},
+          {"menuitem_listcleaner", "List &cleaner..."}}},
         {"menuitem_configure",
          "&Configure",
          {{"Menuitem_domainsconfigure", "&Domains"},
@@ -302,20 +303,23 @@ TEST_F(FrameTest, WindowCommandsGoToTheirOpeners) {
     windows.extraction = record("extraction");
     windows.listManager = record("manager");
     windows.listViewer = record("viewer");
+    windows.listCleaner = record("cleaner");
     auto frame = makeFrame(std::move(windows));
-    for (const char* name : {"menuitem_extractfile", "menuitem_extractdirectory", "menuitem_orvane",
-                             "menuitem_listmanagerstart", "menuitem_listviewer2", "menuitem_listviewer2"}) {
+    for (const char* name :
+         {"menuitem_extractfile", "menuitem_extractdirectory", "menuitem_orvane", "menuitem_listmanagerstart",
+          "menuitem_listviewer2", "menuitem_listviewer2", "menuitem_listcleaner"}) {
         item(*frame, name)->trigger();
     }
     const std::vector<QString> expected = {QStringLiteral("file"),       QStringLiteral("directory"),
                                            QStringLiteral("extraction"), QStringLiteral("manager"),
-                                           QStringLiteral("viewer"),     QStringLiteral("viewer")};
+                                           QStringLiteral("viewer"),     QStringLiteral("viewer"),
+                                           QStringLiteral("cleaner")};
     EXPECT_EQ(calls, expected);
 
     // Commands whose window is not wired yet do nothing.
     auto bare = makeFrame();
     for (const char* name : {"menuitem_extractfile", "menuitem_extractdirectory", "menuitem_orvane",
-                             "menuitem_listmanagerstart", "menuitem_listviewer2"}) {
+                             "menuitem_listmanagerstart", "menuitem_listviewer2", "menuitem_listcleaner"}) {
         item(*bare, name)->trigger();
     }
     EXPECT_TRUE(bare->mdiArea()->subWindowList().isEmpty());
@@ -343,13 +347,15 @@ TEST_F(FrameTest, TheProgramsWindowsOpenFromTheMenusAndCloseOnQuit) {
     item(*frame, "menuitem_listmanagerstart")->trigger();
     item(*frame, "menuitem_orvane")->trigger();
     item(*frame, "menuitem_orvane")->trigger();
-    EXPECT_EQ(openWindows().size(), 5) << "one List manager and one extraction window";
+    item(*frame, "menuitem_listcleaner")->trigger();
+    item(*frame, "menuitem_listcleaner")->trigger();
+    EXPECT_EQ(openWindows().size(), 6) << "one List manager, one extraction window, one list cleaner";
     // The two extraction commands ask for their source at once.
     m_prompter->cancelFile().cancelFolder();
     item(*frame, "menuitem_extractfile")->trigger();
     item(*frame, "menuitem_extractdirectory")->trigger();
     EXPECT_TRUE(m_prompter->allAnswersUsed());
-    EXPECT_EQ(openWindows().size(), 5);
+    EXPECT_EQ(openWindows().size(), 6);
 
     item(*frame, "menuitem_quit")->trigger();
     settle();

@@ -175,9 +175,10 @@ TEST_F(WorkingWindowsTest, TheFocusComesBackToTheControlThatHadItAfterADialogOrA
 TEST_F(WorkingWindowsTest, NewWindowsOpenWhollyInsideASmallScreensWorkArea) {
     const QRect area = frame->mdiArea()->viewport()->rect();
     ASSERT_LE(area.height(), 740);
-    // The extraction window, a viewer and the manager, as a user opens them; then more viewers.
+    // The extraction window, a viewer and the manager, as a user opens them; then more viewers, and
+    // the list cleaner.
     for (const char* name : {"menuitem_orvane", "menuitem_listviewer2", "menuitem_listmanagerstart",
-                             "menuitem_listviewer2", "menuitem_listviewer2"}) {
+                             "menuitem_listviewer2", "menuitem_listviewer2", "menuitem_listcleaner"}) {
         command(name);
         const QMdiSubWindow* opened = frame->mdiArea()->subWindowList(QMdiArea::CreationOrder).back();
         EXPECT_TRUE(area.contains(opened->geometry()))
@@ -191,6 +192,7 @@ TEST_F(WorkingWindowsTest, EveryControlAUserCanReachHasANameForScreenReaders) {
     command("menuitem_orvane");
     command("menuitem_listviewer2");
     command("menuitem_listmanagerstart");
+    command("menuitem_listcleaner");
     command("menuitem_extractionoptions");
     command("menuitem_about");
     std::vector<QWidget*> windows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/documents/escaped_characters.h"
 #include "engine/documents/inline_tags.h"
 #include "engine/documents/line_end_hyphen.h"
 #include "engine/documents/mail_transfer_decoding.h"
@@ -14,7 +15,8 @@
 namespace orvane {
 
 // Decodes encoded text before the scan, in this order: UTF-16 to 8-bit (told from the first 4 KiB),
-// quoted-printable and base64 mail parts, HTML character references, percent-encoding, inline tags
+// quoted-printable and base64 mail parts, the backslash escapes of JSON and C strings ("\n", "\u0040",
+// "\x40"...), HTML character references, percent-encoding, inline tags
 // inside an address, written-out and defanged "[at]" / "[dot]", and a hyphen that a line end cut out
 // of an address. A zero byte ends a region: each stretch of text between zero bytes is decoded on its
 // own, so text within a binary file (the messages of a catalogue, the strings of a program) is decoded
@@ -47,6 +49,7 @@ private:
     std::string m_converted;
     bool m_regionOpen = false;
     MailPartDecoder m_mail;
+    EscapedCharacterDecoding m_escapes;
     CharacterReferenceDecoding m_references;
     PercentDecoding m_percent;
     InlineTagDecoding m_tags;

@@ -87,18 +87,27 @@ bool isMarked(const char* text, std::size_t delimiter) {
     }
 }
 
-// "Mary&Jane@", "customer/department@": the candidate begins right after one of these, which
-// itself follows a letter or digit, so the candidate is the tail of a longer word.
+// The characters a local part may hold (RFC 5322 atext) that the left walk does not take, and the
+// backslash of "DOMAIN\user": a candidate that begins right after one of them is the tail of a longer local
+// part or word.
+constexpr std::array<bool, 256> kWordCutter = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("!#$%&'*/=?^`{|}~\\")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
+// "Mary&Jane@", "customer/department@", "fo*o@": the candidate begins right after one of the cutters,
+// which itself follows a letter or digit, so the candidate is the tail of a longer word.
 bool isCutFromWord(const char* data, std::size_t first) {
     if (first < 2) {
         return false;
     }
-    const char cutter = data[first - 1];
     const auto before = static_cast<unsigned char>(data[first - 2]);
     const bool wordCharacter =
         (before >= '0' && before <= '9') || ((before | 0x20) >= 'a' && (before | 0x20) <= 'z');
-    return wordCharacter &&
-           (cutter == '&' || cutter == '/' || cutter == '=' || cutter == '\\' || cutter == '\'');
+    return wordCharacter && kWordCutter[static_cast<unsigned char>(data[first - 1])];
 }
 
 bool isTrimCharacter(char c) {

@@ -26,7 +26,9 @@ inline constexpr std::uint64_t kScanStepStride = 64 * 1024;
 // not begin with ".", and appends them lower-cased to `table`. The hook is called with the number of bytes
 // examined: 0 first, then every kScanStepStride bytes, last with the length (1 for an empty text). When it
 // returns false the scan returns Stopped at once. When the table marks cut words, each entry is marked
-// when "&", "/", "=", "\\" or "'" right after a letter or digit is its left delimiter.
+// when its left delimiter follows a letter or digit and is "\\" or a character a local part may hold
+// that the walk does not take ("&", "/", "=", "'", "*", "!", "#", "$", "%", "?", "^", "`", "{", "|",
+// "}", "~").
 ScanResult scanText(std::string_view text, AddressTable& table, const StepHook& hook = {});
 
 // A stretch of one source held in memory, for sources read in blocks or cut into parts.

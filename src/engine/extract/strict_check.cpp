@@ -135,7 +135,7 @@ std::optional<DropRule> StrictCheck::judge(std::string_view address, bool cutFro
         return DropRule::TooLong;
     }
     const std::size_t at = dotAtomLength(address);
-    if (at == std::string_view::npos) {
+    if (at == std::string_view::npos || at > kLongestLocalPart) {
         return DropRule::LocalPart;
     }
     const std::optional<DropRule> domain = domainVerdict(address.substr(at + 1));

@@ -18,11 +18,13 @@ enum class DropRule : std::uint8_t {
     CutToFit,     // strict, by the domain table: it ends in an extension only once its last character is cut
     PublicSuffix, // strict: the domain does not end in a public suffix with a label under it
     TooLong,      // strict: more than 254 characters
-    LocalPart,    // strict: the part before "@" is empty, begins or ends with ".", or holds ".."
+    LocalPart,    // strict: the part before "@" is empty, longer than 64 characters, begins or ends with
+                  // ".", or holds ".."
     DomainLabel,  // strict: a label of the domain is empty, longer than 63 characters, holds anything but
                   // letters, digits and hyphens, or begins or ends with a hyphen
     FileName,     // strict: the domain ends like an image or code file ("logo@2x.png", "ver@foo.sty")
-    CutFromWord,  // strict: "&", "/", "=", "\" or "'" after a letter or digit cut it out of a longer word
+    CutFromWord,  // strict: "\" or a character of a local part that the scan does not take ("&", "/", "=",
+                  // "'", "*", "!", "#"...) after a letter or digit cut it out of a longer word
 };
 
 // The rule's name in the list of left-out candidates: "domain-table", "cut-to-fit", "public-suffix",
@@ -31,11 +33,13 @@ std::string_view dropRuleName(DropRule rule);
 
 inline constexpr std::size_t kLongestAddress = 254;
 inline constexpr std::size_t kLongestLabel = 63;
+inline constexpr std::size_t kLongestLocalPart = 64; // RFC 5321, section 4.5.3.1.1
 
 // "Keep only well-formed addresses": the test a trimmed entry passes instead of the domain table's.
 // In this order, the first that fails gives the rule:
 //   the whole at most 254 characters (TooLong);
-//   the part before "@" a dot-atom: not empty, no "." at either end, no ".." (LocalPart);
+//   the part before "@" a dot-atom of at most 64 characters: not empty, no "." at either end, no ".."
+//   (LocalPart);
 //   every label of the domain 1 to 63 letters, digits and inner hyphens (DomainLabel);
 //   no image or code file ending as the domain's last label (FileName);
 //   not cut out of a longer word (CutFromWord, marked by the scanner);

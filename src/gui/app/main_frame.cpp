@@ -134,6 +134,8 @@ void MainFrame::buildMenus() {
         &QAction::triggered, this, [this] { route(m_services.windows.listManager); });
     connect(addItem(m_toolsMenu, QStringLiteral("menuitem_listviewer2"), QStringLiteral("List &Viewer")),
             &QAction::triggered, this, [this] { route(m_services.windows.listViewer); });
+    connect(addItem(m_toolsMenu, QStringLiteral("menuitem_listcleaner"), QStringLiteral("List &cleaner...")),
+            &QAction::triggered, this, [this] { route(m_services.windows.listCleaner); });
 
     m_configureMenu = menuBar()->addMenu(QStringLiteral("&Configure"));
     m_configureMenu->setObjectName(QStringLiteral("menuitem_configure"));

@@ -22,6 +22,8 @@ struct WindowOpeners {
     Opener listManager;
     // "List &Viewer": a new, empty list viewer every time.
     Opener listViewer;
+    // "List &cleaner...": the one list cleaner (created when not open).
+    Opener listCleaner;
 };
 
 } // namespace orvane::gui

@@ -1,5 +1,6 @@
 #include "gui/app/window_routes.h"
 
+#include "gui/cleaner/list_cleaner_window.h"
 #include "gui/extract/extraction_window.h"
 #include "gui/manager/list_manager_window.h"
 #include "gui/viewer/list_viewer_window.h"
@@ -14,6 +15,7 @@ WindowOpeners windowRoutes() {
     routes.extractDirectory = [](Workspace& workspace) { ExtractionWindow::openForDirectory(workspace); };
     routes.extraction = [](Workspace& workspace) { ExtractionWindow::open(workspace); };
     routes.listManager = [](Workspace& workspace) { ListManagerWindow::showInstance(workspace); };
+    routes.listCleaner = [](Workspace& workspace) { ListCleanerWindow::showInstance(workspace); };
     return routes;
 }
 

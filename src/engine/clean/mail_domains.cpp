@@ -1,0 +1,28 @@
+#include "engine/clean/mail_domains.h"
+
+namespace orvane {
+
+bool takesNoMail(MailAnswer answer) {
+    return answer == MailAnswer::NullMx || answer == MailAnswer::NoSuchDomain ||
+           answer == MailAnswer::NoRecords;
+}
+
+std::string_view mailAnswerText(MailAnswer answer) {
+    switch (answer) {
+    case MailAnswer::HasMx:
+        return "MX";
+    case MailAnswer::AddressOnly:
+        return "A/AAAA only";
+    case MailAnswer::NullMx:
+        return "null MX";
+    case MailAnswer::NoSuchDomain:
+        return "no such domain";
+    case MailAnswer::NoRecords:
+        return "no MX or address records";
+    case MailAnswer::Unknown:
+        break;
+    }
+    return "DNS did not answer";
+}
+
+} // namespace orvane

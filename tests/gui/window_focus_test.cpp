@@ -69,8 +69,10 @@ TEST_F(WindowFocusTest, BackFromASplitPartTheKeyboardIsOnTheQuestionsYes) {
     ASSERT_TRUE(yes->isVisible());
     EXPECT_EQ(focusName(), QStringLiteral("seeSplitYesButton")) << "the question waits on the keyboard";
 
+    // Space on whatever has the focus: the question's Yes, which opens a part of the split.
     script().chooseFile(q(folder.file("list - Extracted_2.txt")));
-    press(yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QApplication::processEvents();
     ASSERT_NE(qobject_cast<gui::ListViewerWindow*>(frame->mdiArea()->activeSubWindow()->widget()), nullptr);
     switchWindow();
     EXPECT_EQ(frame->mdiArea()->activeSubWindow()->widget(), manager);

@@ -6,9 +6,11 @@
 
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
+#include "gui/app/extraction_options_dialog.h"
 #include "gui/app/help_window.h"
 #include "gui/extract/extraction_window.h"
 #include "gui/manager/list_manager_window.h"
+#include "gui/viewer/list_viewer_window.h"
 #include "support/gui/qt_test_text.h"
 
 #include <QAccessible>
@@ -197,21 +199,42 @@ TEST_F(AccessibilityTest, AJobIsReachableWhileBusyAndItsEndAndQuestionAreAnnounc
     EXPECT_EQ(faults(frame.get()), std::vector<std::string>{});
 }
 
-TEST_F(AccessibilityTest, AListOperationsEndIsAnnounced) {
+TEST_F(AccessibilityTest, AListOperationsEndAndItsQuestionAreAnnounced) {
     run("menuitem_listmanagerstart");
     QWidget* manager = windowOf<gui::ListManagerWindow>()->widget();
-    const std::string action = folder.write("list - Extracted.txt", "b@x.org\r\na@x.org\r\n");
+    const std::string action =
+        folder.write("list - Extracted.txt", "d@x.org\r\nc@x.org\r\nb@x.org\r\na@x.org\r\n");
     script().chooseFile(q(action));
     QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("loadActionButton")), Qt::LeftButton);
-    QTest::mouseClick(manager->findChild<QRadioButton*>(QStringLiteral("reformatOption")), Qt::LeftButton, {},
+    QTest::mouseClick(manager->findChild<QRadioButton*>(QStringLiteral("splitOption")), Qt::LeftButton, {},
                       QPoint(6, 6));
+    manager->findChild<QLineEdit*>(QStringLiteral("maximumField"))->setText(QStringLiteral("2"));
     script().answerYes();
     recorded().clear();
     QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("applyButton")), Qt::LeftButton);
-    const QString end = manager->findChild<QLabel*>(QStringLiteral("statusLine"))->text();
+    const QString question = manager->findChild<QLabel*>(QStringLiteral("statusLine"))->text();
+    EXPECT_EQ(question, QStringLiteral("Do you wish to see the splitted output files?"));
     if (eventsFlow()) {
-        EXPECT_TRUE(announced(end)) << end.toStdString();
+        EXPECT_TRUE(announced(question));
     }
+    // The keyboard on the question's Yes, which a screen reader reads with the question.
+    QWidget* yes = QApplication::focusWidget();
+    ASSERT_NE(yes, nullptr);
+    EXPECT_EQ(yes->objectName(), QStringLiteral("seeSplitYesButton"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(yes)->text(QAccessible::Description), question);
+    EXPECT_EQ(faults(frame.get()), std::vector<std::string>{});
+    EXPECT_TRUE(script().allAnswersUsed());
+}
+
+TEST_F(AccessibilityTest, TheOptionsDialogAndALoadedViewerHaveNamedParts) {
+    run("menuitem_extractionoptions");
+    ASSERT_NE(frame->extractionOptionsDialog(), nullptr);
+    EXPECT_EQ(faults(frame->extractionOptionsDialog()), std::vector<std::string>{});
+    frame->extractionOptionsDialog()->reject();
+
+    const std::string list = folder.write("list - Extracted.txt", "b@x.org\r\na@x.org\r\n");
+    gui::ListViewerWindow::openFilled(*frame, q(list), kViewerListCapacity,
+                                      gui::ListViewerWindow::EmptyListTest::Apply);
     EXPECT_EQ(faults(frame.get()), std::vector<std::string>{});
 }
 

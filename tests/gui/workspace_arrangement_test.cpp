@@ -67,9 +67,14 @@ TEST_F(ArrangementTest, TilesAndCascadeKeepEveryWindowReachableAndUncovered) {
         EXPECT_EQ(windowOf<gui::ListManagerWindow>()->size(), managerSize);
         EXPECT_EQ(windowOf<gui::ExtractionWindow>()->size(), extractionSize);
     }
-    // Side by side at 1024 pixels the three are wider than the workspace: it scrolls across.
+    // Side by side at 1024 pixels the three are wider than the workspace: it scrolls across, and
+    // only across (the windows end above the scroll bar); one above the other, only up and down.
     run("menuitem_tilevertical");
     EXPECT_TRUE(frame->mdiArea()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(frame->mdiArea()->verticalScrollBar()->isVisible());
+    run("menuitem_tilehorizontal");
+    EXPECT_TRUE(frame->mdiArea()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(frame->mdiArea()->horizontalScrollBar()->isVisible());
 
     run("menuitem_cascade");
     EXPECT_EQ(faults(true), std::vector<std::string>{});

@@ -68,7 +68,6 @@ void tile(QMdiArea& area, Qt::Orientation direction) {
     const QRect free = freeArea(area, iconsHeight);
     const bool horizontal = direction == Qt::Horizontal;
     const int length = horizontal ? free.width() : free.height();
-    const int breadth = horizontal ? free.height() : free.width();
 
     int fixedTotal = 0;
     int resizable = 0;
@@ -80,9 +79,10 @@ void tile(QMdiArea& area, Qt::Orientation direction) {
         }
     }
     const int shared = std::max(length - fixedTotal, 0);
-    int begin = 0;
+    QList<int> alongs;
+    int total = 0;
     int shareIndex = 0;
-    for (QMdiSubWindow* child : children) {
+    for (const QMdiSubWindow* child : children) {
         int along = 0;
         if (const auto fixed = fixedLength(*child, direction)) {
             along = *fixed;
@@ -92,8 +92,20 @@ void tile(QMdiArea& area, Qt::Orientation direction) {
             along = std::max(along, leastLength(*child, direction));
             ++shareIndex;
         }
-        int other = fixedLength(*child, across(direction))
-                        .value_or(std::max(breadth, leastLength(*child, across(direction))));
+        alongs.append(along);
+        total += along;
+    }
+    // A row longer than the workspace brings a scroll bar along its edge: the windows end above it.
+    int breadth = horizontal ? free.height() : free.width();
+    if (total > length) {
+        breadth -= area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
+    }
+    int begin = 0;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        QMdiSubWindow* child = children.at(i);
+        const int along = alongs.at(i);
+        const int other = fixedLength(*child, across(direction))
+                              .value_or(std::max(breadth, leastLength(*child, across(direction))));
         if (horizontal) {
             child->setGeometry(free.left() + begin, free.top(), along, other);
         } else {

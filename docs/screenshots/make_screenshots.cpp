@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -141,6 +142,14 @@ int main(int argc, char** argv) {
     }
     settle(500);
     QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/workspace-1024x768.png"));
+    // The same three tiled: none covers another, and the work area scrolls to what does not fit.
+    for (const auto& [command, name] :
+         {std::pair{"menuitem_tilevertical", "/tile-vertical-1024x768.png"},
+          std::pair{"menuitem_tilehorizontal", "/tile-horizontal-1024x768.png"}}) {
+        frame->findChild<QAction*>(QString::fromLatin1(command))->trigger();
+        settle(500);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(out + QLatin1String(name));
+    }
     frame->mdiArea()->closeAllSubWindows();
     settle();
 
@@ -199,7 +208,8 @@ int main(int argc, char** argv) {
     // Every extraction option on: the window names them all.
     {
         QSettings store(work.filePath(QStringLiteral("cvn20.ini")), QSettings::IniFormat);
-        for (const char* key : {"includeSubfolders", "readDocuments", "decodeText", "skipUnreadable"}) {
+        for (const char* key :
+             {"includeSubfolders", "readDocuments", "decodeText", "skipUnreadable", "strictCheck"}) {
             store.setValue(QStringLiteral("extraction/") + QLatin1String(key), true);
         }
     }

@@ -9,6 +9,8 @@
 #include "gui/app/help_window.h"
 #include "gui/app/main_frame.h"
 #include "gui/app/window_routes.h"
+#include "gui/extract/extraction_window.h"
+#include "support/gui/qt_test_text.h"
 #include "support/gui/scripted_prompter.h"
 #include "support/temp_folder.h"
 
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,21 +26,25 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,7 +178,9 @@ class CaptionFitTest : public testing::Test {
 protected:
     std::unique_ptr<gui::MainFrame> makeFrame() {
         gui::FrameServices services;
-        services.prompter = std::make_unique<ScriptedPrompter>();
+        auto prompter = std::make_unique<ScriptedPrompter>();
+        m_script = prompter.get();
+        services.prompter = std::move(prompter);
         services.settings = std::make_unique<QSettings>(m_settingsPath, QSettings::IniFormat);
         services.quit = [] {};
         services.windows = gui::windowRoutes();
@@ -181,7 +190,102 @@ protected:
 
     TempFolder m_folder;
     QString m_settingsPath = QString::fromStdString(m_folder.file("cvn20.ini"));
+    ScriptedPrompter* m_script = nullptr;
 };
+
+// The five reading options of set number `bits` (bit 0 subfolders ... bit 4 the strict check).
+ReadingOptions optionSet(unsigned bits) {
+    ReadingOptions options;
+    options.includeSubfolders = (bits & 1U) != 0;
+    options.readDocuments = (bits & 2U) != 0;
+    options.decodeText = (bits & 4U) != 0;
+    options.skipUnreadable = (bits & 8U) != 0;
+    options.strictCheck = (bits & 16U) != 0;
+    return options;
+}
+
+TEST_F(CaptionFitTest, TheExtractionWindowFitsItsTextsWhileBusyAtEachEndAndWithEveryOptionSet) {
+    m_folder.write("domains.ini", "com\r\norg\r\nnet\r\n");
+    QSettings(m_settingsPath, QSettings::IniFormat)
+        .setValue(QStringLiteral("ex/Y"), QStringLiteral("1/2/24"));
+    auto frame = makeFrame();
+    frame->start();
+    frame->findChild<QAction*>(QStringLiteral("menuitem_orvane"))->trigger();
+    auto* window = qobject_cast<gui::ExtractionWindow*>(frame->mdiArea()->subWindowList().front()->widget());
+    ASSERT_NE(window, nullptr);
+    auto* line = window->findChild<QLabel*>(QStringLiteral("readingOptionsLabel"));
+    const QRect linePlace = line->geometry();
+    const QSize windowSize = window->size();
+
+    // Every option set: the line fits, names each option that is on and stays where it was.
+    for (unsigned bits = 0; bits < 32; ++bits) {
+        SCOPED_TRACE(bits);
+        window->setReadingOptions(optionSet(bits));
+        EXPECT_EQ(cutCaptions(*window), std::vector<std::string>{});
+        const int on = std::popcount(bits);
+        EXPECT_EQ(line->isVisibleTo(window), on > 0);
+        if (on > 0) {
+            EXPECT_EQ(line->text().count(QLatin1Char(',')), on - 1) << line->text().toStdString();
+            EXPECT_EQ(line->toolTip().count(QLatin1Char(',')), on - 1);
+        }
+        EXPECT_EQ(line->geometry(), linePlace);
+        EXPECT_EQ(window->size(), windowSize);
+    }
+
+    // Busy and at each end, in both modes, with no option and with all of them: whatever the window
+    // shows at each step of the job, and what it shows once the job has ended.
+    TempFolder sources;
+    const std::string withAddresses = sources.write("a.txt", "ann@example.com bob@mail.org carl@site.net");
+    TempFolder empty;
+    const std::string without = empty.write("none.txt", "no address here");
+    std::set<std::string> cut;
+    const auto note = [&cut](const std::vector<std::string>& found) {
+        cut.insert(found.begin(), found.end());
+    };
+    int busySteps = 0;
+    window->setStepListener([&](const StageInfo&, std::uint64_t) {
+        ++busySteps;
+        note(cutCaptions(*window));
+    });
+    auto* modes = window->findChild<QComboBox*>(QStringLiteral("modeList"));
+    auto* choose = window->findChild<QPushButton*>(QStringLiteral("chooseSourceButton"));
+    struct Job {
+        bool folder;
+        const std::string* source;
+        const char* end;
+    };
+    const Job jobs[] = {{false, &withAddresses, "written"},
+                        {true, &withAddresses, "written"},
+                        {false, &without, "none found"},
+                        {true, &without, "none found"}};
+    for (const unsigned bits : {0U, 31U}) {
+        window->setReadingOptions(optionSet(bits));
+        for (const Job& job : jobs) {
+            SCOPED_TRACE(std::string(job.folder ? "folder, " : "file, ") + job.end + ", options " +
+                         std::to_string(bits));
+            modes->setCurrentIndex(job.folder ? 1 : 0);
+            Q_EMIT modes->activated(modes->currentIndex());
+            const QString source = q(*job.source);
+            if (job.folder) {
+                m_script->chooseFolder(QFileInfo(source).absolutePath());
+            } else {
+                m_script->chooseFile(source);
+            }
+            QTest::mouseClick(choose, Qt::LeftButton);
+            m_script->answerYes();
+            for (const char* existing : {"a - Extracted.txt", "Directory  - Extracted.txt"}) {
+                std::filesystem::remove(std::filesystem::path(sources.path()) / existing);
+            }
+            window->createOutputFile();
+            EXPECT_TRUE(m_script->allAnswersUsed());
+            note(cutCaptions(*window));
+            m_script->clear();
+        }
+    }
+    window->setStepListener({});
+    EXPECT_GT(busySteps, 0);
+    EXPECT_EQ(std::vector<std::string>(cut.begin(), cut.end()), std::vector<std::string>{});
+}
 
 TEST_F(CaptionFitTest, EveryCaptionOfTheFixedWindowsFitsWithOnlyDejaVuInstalled) {
     ASSERT_FALSE(QFontDatabase::families().contains(QStringLiteral("Arial")))

@@ -85,9 +85,8 @@ TEST_F(ExtractionInputTest, TheKeyboardAloneWalksTheWindowAndRunsAJob) {
     key(Qt::Key_Space);
     EXPECT_EQ(readFile(folder.file("in - Extracted.txt")), "ann@example.com\r\nbob@mail.org\r\n");
     expectIdle();
-    EXPECT_EQ(focused(), QStringLiteral("createButton")) << "the focus comes back after the job";
+    EXPECT_EQ(focused(), QStringLiteral("seeOutputYesButton")) << "the job ends on its question";
 
-    ASSERT_TRUE(tabTo("seeOutputYesButton"));
     key(Qt::Key_Return);
     ASSERT_EQ(viewers().size(), 1u);
     EXPECT_EQ(viewers()[0]->heldPath(), q(folder.file("in - Extracted.txt")));

@@ -37,7 +37,7 @@ TEST_F(ExtractionWindowTest, OpensWithItsControlsAtTheirPlacesAndTheDefaults) {
         {"closeButton", twipsRect(5040, 3720, 1575, 255), QStringLiteral("Close"), true},
         {"fileProgressCaption", twipsRect(120, 4320, 1380, 240), QStringLiteral("Total file progress:"),
          true},
-        {"taskProgressCaption", twipsRect(120, 4305, 1620, 225), QStringLiteral("Current task progress:"),
+        {"taskProgressCaption", twipsRect(120, 4305, 1680, 225), QStringLiteral("Current task progress:"),
          false},
         {"totalProgressCaption", twipsRect(120, 4500, 1440, 225), QStringLiteral("Total progress:"), false},
         {"activityLabel", twipsRect(1680, 4800, 4815, 255), QString(), true},

@@ -213,6 +213,9 @@ TEST_F(OperationsTest, AViewerHoldingTheActionListStopsTheOperationBeforeAnythin
                                    .viewer;
     ListViewerWindow::open(workspace);
     child<QLabel>("statusLine")->setText(QStringLiteral("before"));
+    // The viewer holding the file is in front while the message is shown.
+    QWidget* inFront = nullptr;
+    script().onMessage([&](const Prompt&) { inFront = workspace.mdiArea()->activeSubWindow()->widget(); });
     for (const char* option : {"purgeOption", "mergeOption", "splitOption", "reformatOption"}) {
         SCOPED_TRACE(option);
         choose(option);
@@ -223,12 +226,14 @@ TEST_F(OperationsTest, AViewerHoldingTheActionListStopsTheOperationBeforeAnythin
                                   "The file that you are trying to modify is open in a List Viewer."
                                   "\n\nClose the ListViewer and request the changes again.")});
         EXPECT_EQ(lastPrompt().icon, MessageIcon::Warning);
-        EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), viewer);
+        EXPECT_EQ(inFront, viewer);
+        EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), manager) << "back where the user asked";
         EXPECT_EQ(text("statusLine"), QStringLiteral("before"));
         EXPECT_EQ(readFile(action), "B\r\na\r\n");
         EXPECT_FALSE(fileExists(folder.file("action - Extracted_1.txt")));
         expectAtRest();
     }
+    script().onMessage({});
 
     // The reference list in a viewer is no reason to refuse.
     viewer->done();

@@ -569,12 +569,17 @@ TEST_F(ListManagerTest, DeleteItemsChecksInOrderAndBringsTheViewerHoldingTheFile
     child<QListView>("actionList")->clearSelection();
     select({1});
     script().clear();
+    // The viewer holding the file is in front while the message is shown; then the manager again.
+    QWidget* inFront = nullptr;
+    script().onMessage([&](const Prompt&) { inFront = workspace.mdiArea()->activeSubWindow()->widget(); });
     click("deleteItemsButton");
+    script().onMessage({});
     EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral(
                               "The file that you are trying to modify is open in a List Viewer.\n\n"
                               "Close the ListViewer and request the changes again.")});
     EXPECT_EQ(lastPrompt().icon, MessageIcon::Warning);
-    EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), viewer);
+    EXPECT_EQ(inFront, viewer);
+    EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), manager);
     EXPECT_EQ(readFile(path), "c\r\nb\r\na\r\n");
 
     // The file gone meanwhile: named, the list and the file system left as they were.
@@ -621,11 +626,16 @@ TEST_F(ListManagerTest, DeleteListDeletesOneSidesFileAfterTheViewerCheckAndTheQu
                                        .viewer;
         ListViewerWindow::open(workspace);
         script().clear();
+        QWidget* inFront = nullptr;
+        script().onMessage(
+            [&](const Prompt&) { inFront = workspace.mdiArea()->activeSubWindow()->widget(); });
         click(c.button);
+        script().onMessage({});
         EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral(
                                   "The file that you want to delete is open in a List Viewer.\n\n"
                                   "Close the ListViewer before deleting this file.")});
-        EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), viewer);
+        EXPECT_EQ(inFront, viewer);
+        EXPECT_EQ(workspace.mdiArea()->activeSubWindow()->widget(), manager);
         viewer->done();
         QApplication::processEvents();
 

@@ -42,6 +42,7 @@ public:
         }
     }
     void showSplitPrompt() override { shown.push_back("split question"); }
+    void announceEnd() override {}
     void showActionList(const QString& path, ListContents list, std::vector<std::uint32_t> order) override {
         shown.push_back("action list " + path.toStdString());
         reloadedEntries = order.size();

@@ -45,6 +45,7 @@ AboutWindow::AboutWindow(OutsidePrograms& outside, QWidget* parent)
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("programicon"));
     icon->setPixmap(QIcon(kProgramIcon).pixmap(32, 32));
+    icon->setAccessibleName(QStringLiteral("Orvane icon"));
 
     auto* name = new QLabel(kProductName, this);
     name->setObjectName(QStringLiteral("productname"));

@@ -1,6 +1,7 @@
 #include "gui/app/agreement_panel.h"
 
 #include "gui/app/agreement_text.h"
+#include "gui/common/accessible_windows.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,9 +19,11 @@ AgreementPanel::AgreementPanel(QWidget* parent) : QWidget(parent) {
     heading->setFont(bold);
     heading->setWordWrap(true);
 
+    setAccessibleName(QStringLiteral("Agreement"));
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("agreementtext"));
     text->setAccessibleName(QStringLiteral("Licence agreement"));
+    nameScrollBars(*text, text->accessibleName());
     text->setPlainText(agreementText());
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

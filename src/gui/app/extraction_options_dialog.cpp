@@ -54,6 +54,7 @@ ExtractionOptionsDialog::ExtractionOptionsDialog(const ReadingOptions& options, 
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
+    buttons->setAccessibleName(QStringLiteral("Confirm or cancel"));
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okbutton"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelbutton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "gui/app/help_window.h"
 
 #include "gui/app/product_info.h"
+#include "gui/common/accessible_windows.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -24,6 +25,8 @@ HelpWindow::HelpWindow(const QString& guidePath, std::function<void(const QUrl&)
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_browser->setObjectName(QStringLiteral("helptext"));
+    m_browser->setAccessibleName(QStringLiteral("User guide"));
+    nameScrollBars(*m_browser, QStringLiteral("User guide"));
     // Every link comes to follow(): the browser itself would try to show a web page as a document.
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);

@@ -4,7 +4,8 @@
 
 namespace orvane::gui {
 
-// An address shown in blue with the pointing hand; a left click on it emits clicked().
+// An address shown in blue with the pointing hand; a left click on it emits clicked(). It takes the
+// keyboard focus with Tab like any control (a dotted frame shows it), and Enter or Space opens it.
 class LinkLabel final : public QLabel {
     Q_OBJECT
 
@@ -17,6 +18,8 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace orvane::gui

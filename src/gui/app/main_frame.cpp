@@ -13,6 +13,9 @@
 #include "gui/app/qt_desktop_opener.h"
 #include "gui/app/reading_options_store.h"
 #include "gui/app/settings_saver.h"
+#include "gui/app/window_menu.h"
+#include "gui/common/accessible_windows.h"
+#include "gui/common/focus_memory.h"
 #include "gui/common/qt_prompter.h"
 #include "gui/common/twips.h"
 #include "gui/extract/extraction_window.h"
@@ -28,7 +31,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSizeGrip>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -73,6 +78,7 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     installLayoutFonts();
     installApplicationFont();
     LayoutStyle::install();
+    installAccessibleWindows();
     setObjectName(QStringLiteral("Integrator"));
     setWindowTitle(frameTitle());
     setWindowIcon(QIcon(kProgramIcon));
@@ -80,9 +86,22 @@ MainFrame::MainFrame(FrameServices services, QWidget* parent)
     m_mdi->setObjectName(QStringLiteral("workspace"));
     // The working windows are laid out at fixed places: they take the font they were fitted to.
     m_mdi->setFont(layoutFont());
+    // Windows that do not fit the workspace (a small screen, a tile of fixed-size windows) stay in
+    // reach: the workspace scrolls to them.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->horizontalScrollBar()->setAccessibleName(QStringLiteral("Workspace, horizontal"));
+    m_mdi->verticalScrollBar()->setAccessibleName(QStringLiteral("Workspace, vertical"));
+    m_mdi->setAccessibleName(QStringLiteral("Workspace"));
+    new FocusMemory(*m_mdi);
     setCentralWidget(m_mdi);
 
     statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
+    statusBar()->setAccessibleName(QStringLiteral("Status"));
+    menuBar()->setAccessibleName(QStringLiteral("Menu"));
+    if (auto* grip = statusBar()->findChild<QSizeGrip*>()) {
+        grip->setAccessibleName(QStringLiteral("Size"));
+    }
     m_statusPanel->setObjectName(QStringLiteral("sbStatusBarPanel1"));
     m_statusPanel->setFrameShape(QFrame::Panel);
     m_statusPanel->setFrameShadow(QFrame::Sunken);
@@ -148,7 +167,7 @@ void MainFrame::buildMenus() {
     m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     m_viewMenu->setObjectName(QStringLiteral("menuitem_viw"));
     connect(addItem(m_viewMenu, QStringLiteral("menuitem_cascade"), QStringLiteral("&Cascade")),
-            &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+            &QAction::triggered, this, [this] { cascade(*m_mdi); });
     connect(
         addItem(m_viewMenu, QStringLiteral("menuitem_tilehorizontal"), QStringLiteral("Tile &horizontal")),
         &QAction::triggered, this, [this] { tileOneAboveAnother(*m_mdi); });
@@ -156,6 +175,7 @@ void MainFrame::buildMenus() {
             &QAction::triggered, this, [this] { tileSideBySide(*m_mdi); });
     connect(addItem(m_viewMenu, QStringLiteral("menuitem_arrangeicons"), QStringLiteral("&Arrange icons")),
             &QAction::triggered, this, [this] { arrangeIcons(*m_mdi); });
+    new WindowMenu(*m_viewMenu, *m_mdi);
 
     m_helpMenu = menuBar()->addMenu(QStringLiteral("&?"));
     m_helpMenu->setObjectName(QStringLiteral("menuitemhelp"));

@@ -8,6 +8,13 @@ namespace orvane::gui {
 // child windows in creation order and leave the icons of minimised ones in a row along the bottom
 // edge, so that tiled windows never cover them.
 
+// Windows of fixed size keep it; the others share the room. None covers another: what does not fit
+// lies past the visible area, and the workspace scrolls to it.
+
+// "Cascade": each child one title bar below and right of the one before, the resizable ones as large
+// as that leaves room for, every window moved back into the visible area where it fits.
+void cascade(QMdiArea& area);
+
 // "Tile horizontal": every child as wide as the workspace, one above the other.
 void tileOneAboveAnother(QMdiArea& area);
 

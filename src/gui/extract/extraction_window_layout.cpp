@@ -1,5 +1,7 @@
 // The extraction window's controls: where they sit, how they look, and what the job shows in them.
 
+#include "gui/common/accessible_windows.h"
+#include "gui/common/focus_memory.h"
 #include "gui/common/label_button.h"
 #include "gui/common/twips.h"
 #include "gui/extract/extraction_window.h"
@@ -51,8 +53,9 @@ void setBackground(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-// The names of the reading options that are on, in the order of the options dialog.
-QStringList readingOptionNames(const ReadingOptions& options) {
+// The names of the reading options that are on, in the order of the options dialog; `brief` gives
+// the short words, for a line too narrow for the full ones.
+QStringList readingOptionNames(const ReadingOptions& options, bool brief) {
     QStringList names;
     if (options.includeSubfolders) {
         names << QStringLiteral("subfolders");
@@ -61,15 +64,19 @@ QStringList readingOptionNames(const ReadingOptions& options) {
         names << QStringLiteral("documents");
     }
     if (options.decodeText) {
-        names << QStringLiteral("decoding");
+        names << (brief ? QStringLiteral("decode") : QStringLiteral("decoding"));
     }
     if (options.skipUnreadable) {
-        names << QStringLiteral("skip unreadable");
+        names << (brief ? QStringLiteral("skip bad") : QStringLiteral("skip unreadable"));
     }
     if (options.strictCheck) {
-        names << QStringLiteral("well-formed only");
+        names << (brief ? QStringLiteral("strict") : QStringLiteral("well-formed only"));
     }
     return names;
+}
+
+QString readingOptionsLine(const QStringList& names) {
+    return names.isEmpty() ? QString() : QStringLiteral("Also: ") + names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -136,14 +143,19 @@ void ExtractionWindow::buildOptions() {
     m_onePerLineButton->setChecked(true);
     m_separatorList = placed(new QComboBox(m_optionsFrame), "separatorList", twipsRect(1200, 1680, 465, 315));
     m_separatorList->addItems({QStringLiteral(";"), QStringLiteral(",")});
-    m_separatorList->setAccessibleName(QStringLiteral("Separator"));
+    // Qt on Linux names a drop-down list by its value: the description says what it is.
+    nameComboBox(*m_separatorList, QStringLiteral("Separator"));
+    m_separatorList->setAccessibleDescription(QStringLiteral("Separator"));
 }
 
 void ExtractionWindow::buildModeAndStatus() {
     m_modeCaption =
         label(this, "modeCaption", QStringLiteral("Extraction mode:"), twipsRect(2400, 1320, 1275, 255));
     m_modeList = placed(new QComboBox(this), "modeList", twipsRect(3840, 1200, 2295, 315));
-    m_modeList->setAccessibleName(QStringLiteral("Extraction mode"));
+    // The caption names the list (a label relation, which screen readers on Linux read).
+    m_modeCaption->setBuddy(m_modeList);
+    nameComboBox(*m_modeList, QStringLiteral("Extraction mode"));
+    m_modeList->setAccessibleDescription(QStringLiteral("Extraction mode"));
     m_modeList->addItem(QStringLiteral("Single file mode"), static_cast<int>(ExtractionMode::SingleFile));
     m_modeList->addItem(QStringLiteral("Directory mode"), static_cast<int>(ExtractionMode::Directory));
     // Between the mode list and the status frame, in a strip that no other control covers.
@@ -167,6 +179,9 @@ void ExtractionWindow::buildCommands() {
     m_seeOutputNoButton = placed(new LabelButton(QStringLiteral("No"), this), "seeOutputNoButton",
                                  twipsRect(1440, 3720, 1335, 255));
     setSeeOutputVisible(false);
+    // The question is a label beside them: a screen reader reads it with either answer.
+    m_seeOutputYesButton->setAccessibleDescription(m_seeOutputQuestion->text());
+    m_seeOutputNoButton->setAccessibleDescription(m_seeOutputQuestion->text());
 
     m_escapeHint =
         label(this, "escapeHint", QString::fromLatin1(pressEscapeText()), twipsRect(120, 3570, 4095, 255));
@@ -204,8 +219,9 @@ void ExtractionWindow::buildProgressStrip() {
 
     m_fileProgressCaption = label(this, "fileProgressCaption", QStringLiteral("Total file progress:"),
                                   twipsRect(120, 4320, 1380, 240));
+    // As wide as the room before the bars: the colon stays in sight with the wider faces.
     m_taskProgressCaption = label(this, "taskProgressCaption", QStringLiteral("Current task progress:"),
-                                  twipsRect(120, 4305, 1620, 225));
+                                  twipsRect(120, 4305, 1680, 225));
     m_totalProgressCaption = label(this, "totalProgressCaption", QStringLiteral("Total progress:"),
                                    twipsRect(120, 4500, 1440, 225));
     m_fileBar = placed(new ScaledProgressBar(this), "fileBar", twipsRect(1680, 4320, 4935, 255));
@@ -262,13 +278,17 @@ void ExtractionWindow::applyModeLayout(ExtractionMode mode) {
 }
 
 void ExtractionWindow::showReadingOptions() {
-    const QStringList names = readingOptionNames(m_reading);
-    const QString text =
-        names.isEmpty() ? QString() : QStringLiteral("Also: ") + names.join(QStringLiteral(", "));
-    m_readingOptionsLabel->setToolTip(text);
-    m_readingOptionsLabel->setText(m_readingOptionsLabel->fontMetrics().elidedText(
-        text, Qt::ElideRight, m_readingOptionsLabel->width()));
-    m_readingOptionsLabel->setVisible(!names.isEmpty());
+    // The line names every option that is on: in full where it has room, else in short words (the
+    // tool tip and the accessible name always say them in full).
+    const QString full = readingOptionsLine(readingOptionNames(m_reading, false));
+    QString shown = full;
+    if (m_readingOptionsLabel->fontMetrics().horizontalAdvance(full) > m_readingOptionsLabel->width()) {
+        shown = readingOptionsLine(readingOptionNames(m_reading, true));
+    }
+    m_readingOptionsLabel->setToolTip(full);
+    m_readingOptionsLabel->setAccessibleName(full);
+    m_readingOptionsLabel->setText(shown);
+    m_readingOptionsLabel->setVisible(!full.isEmpty());
 }
 
 QString ExtractionWindow::fittedShownPath(const QString& path) const {
@@ -345,6 +365,15 @@ void ExtractionWindow::leaveBusyLayout() {
     m_busyLight->setAccessibleDescription(QStringLiteral("Idle"));
     setClientHeight(kIdleHeightTwips);
     repaint();
+    // The result is only label texts: say it, and put the keyboard on the question that follows a
+    // written list, where a screen reader reads the question with the answer.
+    announce(*m_resultLabel);
+    if (!m_resultDetailLabel->text().isEmpty()) {
+        announce(*m_resultDetailLabel);
+    }
+    if (m_seeOutputYesButton->isVisibleTo(this)) {
+        FocusMemory::preferFocus(*m_seeOutputYesButton);
+    }
 }
 
 void ExtractionWindow::showEscapeHint(bool shown) {

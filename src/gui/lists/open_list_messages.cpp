@@ -2,6 +2,9 @@
 
 #include "gui/common/prompter.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace orvane::gui {
 
 namespace {
@@ -101,6 +104,18 @@ bool refuseWhenListIsOpen(Prompter& prompter, ListChange change, const ListHolde
         return false;
     }
     prompter.message(*refusal, MessageIcon::Warning);
+    // The viewers holding the file came to the front to show it; the user goes on where they asked.
+    if (QWidget* asking = holders.askedFrom) {
+        for (QWidget* walk = asking; walk != nullptr; walk = walk->parentWidget()) {
+            if (auto* window = qobject_cast<QMdiSubWindow*>(walk)) {
+                if (window->mdiArea() != nullptr) {
+                    window->mdiArea()->setActiveSubWindow(window);
+                }
+                break;
+            }
+        }
+        asking->setFocus(Qt::OtherFocusReason);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/common/workspace.h"
 #include "gui/lists/list_holding_window.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -13,6 +14,9 @@ ListHolders findOpenList(Workspace& workspace, const QString& target, bool bring
     QMdiArea* area = workspace.mdiArea();
     if (area == nullptr) {
         return holders;
+    }
+    if (bringToFront) {
+        holders.askedFrom = QApplication::focusWidget();
     }
     const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow* window : windows) {

@@ -1,5 +1,7 @@
 #include "gui/manager/list_manager_window.h"
 
+#include "engine/lists/list_operation_messages.h"
+#include "gui/common/accessible_windows.h"
 #include "gui/common/label_button.h"
 #include "gui/common/twips.h"
 #include "gui/manager/list_manager_parts.h"
@@ -105,6 +107,7 @@ std::unique_ptr<ListSide> ListManagerWindow::buildSide(const SideLayout& layout,
     list->setGeometry(twipsRect(left, 840, 3615, 1815));
     list->setToolTip(layout.toolTip);
     list->setAccessibleName(layout.listAccessibleName);
+    nameScrollBars(*list, layout.listAccessibleName);
     list->setModel(model);
     list->setSelectionMode(layout.selection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -255,7 +258,11 @@ void ListManagerWindow::buildOptionsSection() {
     m_useSeparatorOption->setGeometry(twipsRect(120, 360, 675, 255));
     m_separatorList = new QComboBox(group);
     m_separatorList->setObjectName(QStringLiteral("separatorList"));
-    m_separatorList->setAccessibleName(QStringLiteral("Separator"));
+    // Named after its caption, which lies outside this group: Qt on Linux names a drop-down list by
+    // its value, so the description carries the caption too.
+    nameComboBox(*m_separatorList, QStringLiteral("Separate the entries with"));
+    m_separatorList->setAccessibleDescription(QStringLiteral("Separate the entries with"));
+    group->setAccessibleName(QStringLiteral("Separate the entries"));
     m_separatorList->setGeometry(twipsRect(840, 300, 495, 315));
     m_separatorList->addItems({QStringLiteral(";"), QStringLiteral(",")});
     // A separator chosen in the list is meant to be used; choosing "one per line" leaves the list.
@@ -308,6 +315,11 @@ void ListManagerWindow::buildStatusSection() {
         labelButton("seeSplitNoButton", QStringLiteral("No"), twipsRect(1560, 7680, 1335, 255));
     m_seeSplitYesButton->hide();
     m_seeSplitNoButton->hide();
+    // The question is on the status line: a screen reader reads it with either answer.
+    for (LabelButton* answer : {m_seeSplitYesButton, m_seeSplitNoButton}) {
+        answer->setAccessibleDescription(QString::fromLatin1(
+            listtext::kSeeSplitFiles.data(), static_cast<qsizetype>(listtext::kSeeSplitFiles.size())));
+    }
     connect(m_seeSplitYesButton, &LabelButton::clicked, this, &ListManagerWindow::seeSplitFiles);
     connect(m_seeSplitNoButton, &LabelButton::clicked, this, &ListManagerWindow::skipSplitFiles);
 

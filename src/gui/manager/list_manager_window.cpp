@@ -1,6 +1,8 @@
 #include "gui/manager/list_manager_window.h"
 
+#include "gui/common/accessible_windows.h"
 #include "gui/common/child_window.h"
+#include "gui/common/focus_memory.h"
 #include "gui/common/job_scope.h"
 #include "gui/common/label_button.h"
 #include "gui/common/prompter.h"
@@ -204,6 +206,13 @@ void ListManagerWindow::showEscapeHint(bool shown) {
 void ListManagerWindow::showSplitPrompt() {
     m_seeSplitYesButton->show();
     m_seeSplitNoButton->show();
+    // The question waits for an answer: the keyboard is on its default one, also when the user comes
+    // back from a split file opened with it.
+    FocusMemory::preferFocus(*m_seeSplitYesButton);
+}
+
+void ListManagerWindow::announceEnd() {
+    announce(*m_statusLine);
 }
 
 void ListManagerWindow::showActionList(const QString& path, ListContents list,

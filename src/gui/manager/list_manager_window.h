@@ -87,6 +87,7 @@ private:
     void hideProgress() override;
     void showEscapeHint(bool shown) override;
     void showSplitPrompt() override;
+    void announceEnd() override;
     void showActionList(const QString& path, ListContents list, std::vector<std::uint32_t> order) override;
 
     void buildActionSide();

@@ -155,6 +155,7 @@ void ListOperationRun::finish(const OperationRequest& request, ListOperationResu
         break;
     }
     m_view.hideProgress();
+    m_view.announceEnd();
 }
 
 void ListOperationRun::showReloaded(const QString& actionPath, ListOperationResult& result, JobScope& job) {

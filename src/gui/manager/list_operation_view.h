@@ -33,6 +33,10 @@ public:
     // After a split: the "Yes" / "No" pair that asks whether to see the split's files.
     virtual void showSplitPrompt() = 0;
 
+    // The operation has ended and the status line shows its last word: say it to assistive
+    // technology, which hears nothing of a label that changes away from the focus.
+    virtual void announceEnd() = 0;
+
     // The action list as the operation saved it, shown on the action side (entries in `order`).
     virtual void showActionList(const QString& path, ListContents list, std::vector<std::uint32_t> order) = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/common/file_io.h"
 #include "engine/common/number_text.h"
 #include "engine/lists/list_operation_messages.h"
+#include "gui/common/accessible_windows.h"
 #include "gui/common/busy_scope.h"
 #include "gui/common/job_scope.h"
 #include "gui/common/label_button.h"
@@ -93,6 +94,7 @@ ListViewerWindow::ListViewerWindow(Workspace& workspace, QWidget* parent)
 
     m_entryList->setObjectName(QStringLiteral("entryList"));
     m_entryList->setAccessibleName(QStringLiteral("Entries of the list file"));
+    nameScrollBars(*m_entryList, m_entryList->accessibleName());
     m_entryList->setModel(m_model);
     m_entryList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_entryList->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -20,8 +20,9 @@ done
 # Building and testing; then ccache (rebuilds after a clean checkout come from its cache) and what
 # `cpack -G DEB` needs (file, and dpkg-shlibdeps from dpkg-dev); c-ares for the list cleaner's DNS
 # lookups and dnsmasq-base, the DNS server its tests start on 127.0.0.1 (the program alone: the
-# dnsmasq package would also start a system service).
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+# dnsmasq package would also start a system service); Qt's private GUI headers, with which the window
+# tests switch accessibility on as a screen reader does.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-private-dev libgl-dev libgtest-dev libgmock-dev
           libarchive-dev libpoppler-cpp-dev libseccomp-dev zlib1g-dev libcli11-dev libpsl-dev publicsuffix
           fonts-liberation2 help2man fonts-dejavu-core ccache file dpkg-dev libc-ares-dev dnsmasq-base)
 if $windows; then

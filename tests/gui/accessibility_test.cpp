@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -46,11 +49,20 @@ protected:
     AccessibilityTest() {
         recorded().clear();
         m_previous = QAccessible::installUpdateHandler(record);
-        QAccessible::setActive(true);
+        setBridgeActive(true);
     }
     ~AccessibilityTest() override {
+        setBridgeActive(false);
         QAccessible::installUpdateHandler(m_previous);
-        QAccessible::setActive(false);
+    }
+
+    // Switches Qt's accessibility on as a screen reader's arrival does on the desktop. The offscreen
+    // platform of the window tests has no bridge of its own, but its generic one passes every event
+    // to the installed handler once it is active.
+    static void setBridgeActive(bool active) {
+        QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        ASSERT_NE(bridge, nullptr) << "this platform has no accessibility";
+        bridge->setActive(active);
     }
 
     // "path: fault" for every object reachable from `root` that a screen reader could not present:
@@ -90,10 +102,6 @@ protected:
             walk(object->child(i), here, found);
         }
     }
-
-    // Whether the platform passes events on to assistive technology at all: the offscreen platform
-    // of the window tests has no accessibility bridge, so there the alerts cannot be seen.
-    static bool eventsFlow() { return QAccessible::isActive(); }
 
     static bool announced(const QString& text) {
         for (const auto& [type, name] : recorded()) {
@@ -188,9 +196,8 @@ TEST_F(AccessibilityTest, AJobIsReachableWhileBusyAndItsEndAndQuestionAreAnnounc
     // The end: the result said out loud, the keyboard on the question's "Yes", which carries it.
     const QString result = window->findChild<QLabel*>(QStringLiteral("resultLabel"))->text();
     EXPECT_EQ(result, QStringLiteral("2 e-mail addresses found. Output file is:"));
-    if (eventsFlow()) {
-        EXPECT_TRUE(announced(result)) << "no alert for the result";
-    }
+    ASSERT_TRUE(QAccessible::isActive());
+    EXPECT_TRUE(announced(result)) << "no alert for the result";
     QWidget* yes = QApplication::focusWidget();
     ASSERT_NE(yes, nullptr);
     EXPECT_EQ(yes->objectName(), QStringLiteral("seeOutputYesButton"));
@@ -214,9 +221,7 @@ TEST_F(AccessibilityTest, AListOperationsEndAndItsQuestionAreAnnounced) {
     QTest::mouseClick(manager->findChild<QWidget*>(QStringLiteral("applyButton")), Qt::LeftButton);
     const QString question = manager->findChild<QLabel*>(QStringLiteral("statusLine"))->text();
     EXPECT_EQ(question, QStringLiteral("Do you wish to see the splitted output files?"));
-    if (eventsFlow()) {
-        EXPECT_TRUE(announced(question));
-    }
+    EXPECT_TRUE(announced(question)) << "no alert for the question";
     // The keyboard on the question's Yes, which a screen reader reads with the question.
     QWidget* yes = QApplication::focusWidget();
     ASSERT_NE(yes, nullptr);

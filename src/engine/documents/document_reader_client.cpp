@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace orvane {
 
@@ -62,22 +63,37 @@ std::vector<std::string> readerEnvironment(const DocumentLimits& limits) {
 
 } // namespace
 
-DocumentReaderClient::DocumentReaderClient(const DocumentLimits& limits)
-    : m_limits(limits), m_in(kReceiveBlock, '\0') {}
+std::string documentReaderIn(const std::string& programFolder) {
+    return programFolder.empty() ? std::string() : programFolder + "/" + kDocumentReaderProgram;
+}
+
+std::string documentReaderBesideProgram() {
+    return documentReaderIn(runningProgramFolder());
+}
+
+DocumentReaderClient::DocumentReaderClient(const DocumentLimits& limits, std::string readerProgram)
+    : m_limits(limits), m_readerProgram(std::move(readerProgram)), m_in(kReceiveBlock, '\0') {}
 
 DocumentReaderClient::~DocumentReaderClient() {
     // Between documents the reader waits for the next one: the channel's close ends it.
     m_reader.wait();
 }
 
-DocumentReaderClient::Wait DocumentReaderClient::start(std::string& failure,
-                                                       const std::function<bool()>& keepGoing) {
-    const std::string folder = runningProgramFolder();
-    const std::string program =
-        folder.empty() ? std::string(kDocumentReaderProgram) : folder + "/" + kDocumentReaderProgram;
+ChildLimits DocumentReaderClient::limitsFor(std::uint64_t documentSize) const {
     ChildLimits limits;
-    limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes : 0;
+    limits.addressSpaceBytes =
+        kLimitAddressSpace ? m_limits.memoryBytes + std::max(documentSize, m_largestHeld) : 0;
     limits.cpuSeconds = m_limits.cpuSeconds;
+    return limits;
+}
+
+DocumentReaderClient::Wait DocumentReaderClient::start(const ChildLimits& limits, std::string& failure,
+                                                       const std::function<bool()>& keepGoing) {
+    if (m_readerProgram.empty()) {
+        failure = "the folder of this program is not known, so its document reader cannot be found";
+        return Wait::Ended;
+    }
+    const std::string& program = m_readerProgram;
     m_start = m_end = 0;
     if (!m_reader.start(program, {}, limits, readerEnvironment(m_limits), failure)) {
         return Wait::Ended;
@@ -87,8 +103,13 @@ DocumentReaderClient::Wait DocumentReaderClient::start(std::string& failure,
     if (hello == Wait::Got && m_header.kind == FrameKind::Hello && m_text == kReaderVersion) {
         return Wait::Got;
     }
+    if (hello == Wait::Got && m_header.kind == FrameKind::Failed) {
+        // It could not shut itself in, and reads nothing.
+        failure = program + " cannot be shut in: " + std::string(m_text);
+    } else {
+        failure = program + (hello == Wait::Got ? " is not this build's document reader" : " did not start");
+    }
     m_reader.kill();
-    failure = program + (hello == Wait::Got ? " is not this build's document reader" : " did not start");
     return hello == Wait::Stopped ? Wait::Stopped : Wait::Ended;
 }
 
@@ -226,9 +247,16 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
     };
     m_garbled = false;
     m_lastPoll = Clock::now();
+    // A running reader's limits are only lowered: one that would need more than it has (a larger
+    // document, or the processor time it used) makes way for a new one.
+    const ChildLimits limits = limitsFor(bytes.size());
+    if (m_reader.running() && !m_reader.setLimits(limits)) {
+        m_reader.wait();
+    }
     if (!m_reader.running()) {
+        m_largestHeld = 0;
         std::string failure;
-        const Wait started = start(failure, keepGoing);
+        const Wait started = start(limitsFor(bytes.size()), failure, keepGoing);
         if (started == Wait::Stopped) {
             return stopped();
         }
@@ -238,12 +266,9 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
             return result;
         }
     }
+    m_largestHeld = std::max<std::uint64_t>(m_largestHeld, bytes.size());
     m_documentSize = bytes.size();
     m_textBytes = 0;
-    ChildLimits limits;
-    limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes + bytes.size() : 0;
-    limits.cpuSeconds = m_limits.cpuSeconds;
-    m_reader.setLimits(limits);
     m_deadline = Clock::now() + m_limits.wallTime;
 
     m_request.clear();

@@ -313,10 +313,10 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     return true;
 }
 
-void ChildProcess::setLimits(const ChildLimits& limits) {
-    if (running()) {
-        setJobLimits(m_native->job.get(), m_native->process.get(), limits, m_native->cpuLimitTicks);
-    }
+bool ChildProcess::setLimits(const ChildLimits& limits) {
+    // The program holds no handle to its job: only this process changes its limits.
+    return running() &&
+           setJobLimits(m_native->job.get(), m_native->process.get(), limits, m_native->cpuLimitTicks);
 }
 
 ChildProcess::Io ChildProcess::send(std::string_view bytes, std::size_t& sent,

@@ -71,14 +71,43 @@ TEST(ReaderSandboxTest, EveryForbiddenCallIsRefusedAndTheReaderReadsOn) {
     const Read probes = readWith(client, request, ContentKind::Zip);
     ASSERT_EQ(probes.result.status, FileTextStatus::Done) << probes.result.reason;
 
-    for (const char* probe :
-         {"io_uring_setup", "process_vm_writev", "process_vm_readv", "ptrace seize", "ptrace traceme",
-          "pidfd_open", "pidfd_getfd", "kill the engine", "kill the process group", "kill every process",
-          "tgkill the engine", "setxattr", "socket", "socketpair", "connect", "sendmsg", "open to create",
-          "open to write", "open to read and write", "open to truncate", "open to append",
-          "open an unnamed file", "truncate", "unlink", "rename", "chmod", "execve", "execveat", "clone",
-          "clone3", "unshare", "setuid", "setrlimit raising memory", "prlimit raising processor time",
-          "prlimit on the engine", "executable memory", "memory made executable"}) {
+    for (const char* probe : {"io_uring_setup",
+                              "process_vm_writev",
+                              "process_vm_readv",
+                              "ptrace seize",
+                              "ptrace traceme",
+                              "pidfd_open",
+                              "pidfd_getfd",
+                              "kill the engine",
+                              "kill the process group",
+                              "kill every process",
+                              "tgkill the engine",
+                              "setxattr",
+                              "socket",
+                              "socketpair",
+                              "connect",
+                              "sendmsg",
+                              "open to create",
+                              "open to write",
+                              "open to read and write",
+                              "open to truncate",
+                              "open to append",
+                              "open an unnamed file",
+                              "truncate",
+                              "unlink",
+                              "rename",
+                              "chmod",
+                              "execve",
+                              "execveat",
+                              "clone",
+                              "clone3",
+                              "unshare",
+                              "setuid",
+                              "setrlimit raising memory",
+                              "prlimit raising processor time",
+                              "prlimit on the engine",
+                              "executable memory",
+                              "memory made executable"}) {
         const auto found = probes.texts.find(probe);
         ASSERT_NE(found, probes.texts.end()) << probe << " was not tried";
         EXPECT_EQ(found->second, "denied (Operation not permitted)") << probe;
@@ -102,9 +131,9 @@ TEST(ReaderSandboxTest, EveryForbiddenCallIsRefusedAndTheReaderReadsOn) {
         EXPECT_EQ(status.at("CapBnd"), "0000000000000000");
     }
     const auto limits = procLines(pid, "limits", true);
-    for (const char* limit : {"Max cpu time              ", "Max address space         ",
-                              "Max file size             ", "Max core file size        ",
-                              "Max processes             "}) {
+    for (const char* limit :
+         {"Max cpu time              ", "Max address space         ", "Max file size             ",
+          "Max core file size        ", "Max processes             "}) {
         std::istringstream values(limits.at(limit));
         std::string soft, hard;
         values >> soft >> hard;
@@ -113,12 +142,14 @@ TEST(ReaderSandboxTest, EveryForbiddenCallIsRefusedAndTheReaderReadsOn) {
     }
 
     // The same reader reads on: an archive, then a PDF.
-    const Read archive = readWith(
-        client, test::pack(test::Packing::Zip, {{"notes.txt", "write to ann@example.com"}}), ContentKind::Zip);
+    const Read archive =
+        readWith(client, test::pack(test::Packing::Zip, {{"notes.txt", "write to ann@example.com"}}),
+                 ContentKind::Zip);
     ASSERT_EQ(archive.result.status, FileTextStatus::Done) << archive.result.reason;
     EXPECT_EQ(archive.texts.at("notes.txt"), "write to ann@example.com");
-    const Read pdf = readWith(client, test::pdfOfPages(2, test::deflated(test::textLines("bob@example.com", 1)), "/FlateDecode"),
-                              ContentKind::Pdf);
+    const Read pdf = readWith(
+        client, test::pdfOfPages(2, test::deflated(test::textLines("bob@example.com", 1)), "/FlateDecode"),
+        ContentKind::Pdf);
     ASSERT_EQ(pdf.result.status, FileTextStatus::Done) << pdf.result.reason;
     EXPECT_NE(pdf.texts.at("").find("bob@example.com"), std::string::npos);
 }
@@ -127,8 +158,9 @@ TEST(ReaderSandboxTest, AReaderThatCannotBeShutInReadsNothingAndSaysWhy) {
     // The system refuses the filter, as a container that forbids seccomp filters does.
     ::setenv("ORVANE_PROBE_REFUSE_SANDBOX", "1", 1);
     DocumentReaderClient client(DocumentLimits{}, ORVANE_PROBE_READER);
-    const Read read = readWith(
-        client, test::pack(test::Packing::Zip, {{"notes.txt", "write to ann@example.com"}}), ContentKind::Zip);
+    const Read read =
+        readWith(client, test::pack(test::Packing::Zip, {{"notes.txt", "write to ann@example.com"}}),
+                 ContentKind::Zip);
     ::unsetenv("ORVANE_PROBE_REFUSE_SANDBOX");
     EXPECT_EQ(read.result.status, FileTextStatus::Failed);
     EXPECT_TRUE(read.texts.empty());

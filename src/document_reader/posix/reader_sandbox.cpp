@@ -112,7 +112,8 @@ private:
     std::string m_failure;
 };
 
-constexpr scmp_datum_t kChannel = STDIN_FILENO;
+// The channel is standard input; standard output and error follow it.
+constexpr scmp_datum_t kLastStandardStream = STDERR_FILENO;
 // Flags that make an open write, create or truncate: an open with any of them is refused.
 constexpr scmp_datum_t kWritingOpen = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | (O_TMPFILE & ~O_DIRECTORY);
 
@@ -132,11 +133,14 @@ std::string enterSandbox() {
     }
     const auto self = static_cast<scmp_datum_t>(::getpid());
 
-    // The channel: requests come in, frames go out (to the channel only).
+    // The channel: requests come in, frames go out. Writes go only to the channel and to standard
+    // output and error, which are /dev/null: libraries print there (poppler its "Out of memory"
+    // before it aborts), and a refused write would change the errno that tells running out of memory
+    // from a crash.
     filter.allow("read");
     filter.allow("readv");
-    filter.allow("write", {SCMP_A0(SCMP_CMP_EQ, kChannel)});
-    filter.allow("writev", {SCMP_A0(SCMP_CMP_EQ, kChannel)});
+    filter.allow("write", {SCMP_A0(SCMP_CMP_LE, kLastStandardStream)});
+    filter.allow("writev", {SCMP_A0(SCMP_CMP_LE, kLastStandardStream)});
     // poppler's data (character maps, read when a document needs one) and the C library's
     // character set modules: files opened for reading only, looked at, read and closed.
     filter.allow("openat", {SCMP_A2(SCMP_CMP_MASKED_EQ, kWritingOpen, 0)});

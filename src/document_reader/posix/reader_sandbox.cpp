@@ -178,6 +178,10 @@ std::string enterSandbox() {
     filter.allow("clock_gettime");
     filter.allow("gettimeofday");
     filter.allow("getrandom");
+    // Waiting: spinning locks yield, and the sanitizer build's memory watcher sleeps between looks.
+    filter.allow("sched_yield");
+    filter.allow("nanosleep");
+    filter.allow("clock_nanosleep");
     return filter.load();
 }
 

@@ -55,8 +55,10 @@ std::vector<std::string> readerEnvironment(const DocumentLimits& limits) {
     }
     const char* options = std::getenv("ASAN_OPTIONS");
     std::string value = options != nullptr ? std::string(options) + ":" : std::string();
-    // The sanitizer's own memory (shadow, quarantine) comes on top of the reader's.
-    value += "allocator_may_return_null=1:quarantine_size_mb=32:soft_rss_limit_mb=" +
+    // The sanitizer's own memory (shadow, quarantine) comes on top of the reader's. Its leak check
+    // at the end stops the process's threads with calls the reader's sandbox refuses; leaks in the
+    // reading are the fuzz target's to find, in a process of its own.
+    value += "detect_leaks=0:allocator_may_return_null=1:quarantine_size_mb=32:soft_rss_limit_mb=" +
              std::to_string((limits.memoryBytes >> 20) + 256);
     return {"ASAN_OPTIONS=" + value};
 }

@@ -170,5 +170,19 @@ TEST(ReaderSandboxTest, AReaderThatCannotBeShutInReadsNothingAndSaysWhy) {
     EXPECT_EQ(read.result.reason.substr(0, reason.size()), reason) << read.result.reason;
 }
 
+TEST(ReaderSandboxTest, AReaderPastItsHardProcessorTimeIsNamedForIt) {
+    // The hard limit equals the soft one, so the system kills the reader (SIGKILL, where a soft limit
+    // alone would send SIGXCPU): still told apart from a reader killed from outside. The page inflates
+    // 16 GiB of zeros, far more than a second's work.
+    DocumentLimits limits;
+    limits.cpuSeconds = 1;
+    DocumentReaderClient client(limits, documentReaderBesideProgram());
+    const Read read = readWith(
+        client, test::pdfOfPages(1, test::deflated(test::deflatedZeros(1024)), "[/FlateDecode /FlateDecode]"),
+        ContentKind::Pdf);
+    EXPECT_EQ(read.result.status, FileTextStatus::Failed);
+    EXPECT_EQ(read.result.reason, "the PDF reader stopped: it used more than 1 second of processor time");
+}
+
 } // namespace
 } // namespace orvane

@@ -67,19 +67,22 @@ int wmain(int argc, wchar_t** argv) {
     ::IsProcessInJob(::GetCurrentProcess(), nullptr, &inJob);
     report(std::string("job=") + (inJob ? "yes" : "no"));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    if (::QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &limits, sizeof limits, nullptr)) {
+    if (::QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &limits, sizeof limits,
+                                    nullptr)) {
         report("job memory=" + std::to_string(limits.ProcessMemoryLimit));
         report("job processes=" + std::to_string(limits.BasicLimitInformation.ActiveProcessLimit));
     }
     // What it must not do: write the user's files, start a program.
     const std::wstring made = folder + L"\\made.txt";
-    HANDLE file = ::CreateFileW(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     report("create a file=" + outcome(file != INVALID_HANDLE_VALUE));
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
     }
     const std::wstring kept = folder + L"\\kept.txt";
-    file = ::CreateFileW(kept.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file =
+        ::CreateFileW(kept.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     report("write a file=" + outcome(file != INVALID_HANDLE_VALUE));
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);

@@ -153,6 +153,8 @@ bool lowerLimit(pid_t pid, int resource, std::uint64_t value) {
 struct ChildProcess::Native {
     pid_t pid = 0;
     int channel = -1;
+    // Its processor time limit (RLIMIT_CPU, in seconds of its whole life); 0: none.
+    std::uint64_t cpuLimit = 0;
 };
 
 ChildProcess::ChildProcess() : m_native(std::make_unique<Native>()) {}
@@ -236,6 +238,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     ::close(report[0]);
     m_native->pid = pid;
     m_native->channel = channel[0];
+    m_native->cpuLimit = limits.cpuSeconds != 0 ? limits.cpuSeconds + 1 : 0;
     if (got == static_cast<ssize_t>(sizeof childReport)) {
         wait();
         failure = program + " cannot be started: " + childFailure(childReport);
@@ -253,8 +256,14 @@ bool ChildProcess::setLimits(const ChildLimits& limits) {
         return false;
     }
     std::uint64_t used = 0;
-    return limits.cpuSeconds == 0 ||
-           (secondsUsed(pid, used) && lowerLimit(pid, RLIMIT_CPU, used + limits.cpuSeconds));
+    if (limits.cpuSeconds == 0) {
+        return true;
+    }
+    if (!secondsUsed(pid, used) || !lowerLimit(pid, RLIMIT_CPU, used + limits.cpuSeconds)) {
+        return false;
+    }
+    m_native->cpuLimit = used + limits.cpuSeconds;
+    return true;
 }
 
 ChildProcess::Io ChildProcess::send(std::string_view bytes, std::size_t& sent,
@@ -325,13 +334,23 @@ ChildEnd ChildProcess::reap(bool kill) {
         ::kill(m_native->pid, SIGKILL);
     }
     int status = 0;
-    while (::waitpid(m_native->pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(m_native->pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     m_native->pid = 0;
+    // Its processor time limit is hard: past it the system kills the program (SIGKILL, not SIGXCPU).
+    // The limit counts whole seconds, and the time reported at the end trails what the system held
+    // against it: a kill within the last second of its limit is the limit's.
+    const auto microseconds = [](const timeval& time) {
+        return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(time.tv_usec);
+    };
+    const std::uint64_t used = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
+    const bool outOfTime = m_native->cpuLimit != 0 && used + 1'000'000 >= m_native->cpuLimit * 1'000'000;
     if (WIFSIGNALED(status)) {
         end.code = WTERMSIG(status);
-        end.how = end.code == SIGKILL   ? ChildEnd::How::Killed
-                  : end.code == SIGXCPU ? ChildEnd::How::OutOfProcessorTime
+        end.how = end.code == SIGXCPU || (end.code == SIGKILL && outOfTime)
+                      ? ChildEnd::How::OutOfProcessorTime
+                  : end.code == SIGKILL ? ChildEnd::How::Killed
                                         : ChildEnd::How::Crashed;
         end.cause = ::strsignal(end.code);
     } else if (WIFEXITED(status)) {

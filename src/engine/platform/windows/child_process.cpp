@@ -158,29 +158,29 @@ bool setJobLimits(HANDLE job, HANDLE process, const ChildLimits& limits, std::ui
 
 // The token the program runs with: this process's own, with every privilege dropped (but the one
 // that lets it walk folders) and at low integrity, so that it cannot write the user's files, folders
-// or registry keys (all of medium integrity) nor touch this process. Empty, with the error in
+// or registry keys (all of medium integrity) nor touch this process. False, with the error in
 // `error`, when the system cannot make one.
-Handle restrictedLowToken(DWORD& error) {
+bool makeRestrictedLowToken(Handle& token, DWORD& error) {
     HANDLE own = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(),
                             TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY | TOKEN_ADJUST_DEFAULT,
                             &own)) {
         error = ::GetLastError();
-        return Handle();
+        return false;
     }
     const Handle ownToken(own);
     HANDLE restricted = nullptr;
     if (!::CreateRestrictedToken(ownToken.get(), DISABLE_MAX_PRIVILEGE, 0, nullptr, 0, nullptr, 0, nullptr,
                                  &restricted)) {
         error = ::GetLastError();
-        return Handle();
+        return false;
     }
-    Handle token(restricted);
+    token = Handle(restricted);
     SID_IDENTIFIER_AUTHORITY labels = SECURITY_MANDATORY_LABEL_AUTHORITY;
     PSID low = nullptr;
     if (!::AllocateAndInitializeSid(&labels, 1, SECURITY_MANDATORY_LOW_RID, 0, 0, 0, 0, 0, 0, 0, &low)) {
         error = ::GetLastError();
-        return Handle();
+        return false;
     }
     TOKEN_MANDATORY_LABEL label{};
     label.Label.Attributes = SE_GROUP_INTEGRITY;
@@ -189,7 +189,7 @@ Handle restrictedLowToken(DWORD& error) {
                                                static_cast<DWORD>(sizeof label + ::GetLengthSid(low))) != 0;
     error = ::GetLastError();
     ::FreeSid(low);
-    return lowered ? std::move(token) : Handle();
+    return lowered;
 }
 
 // What the exception that ended a process was, in words.
@@ -298,9 +298,9 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     if (!native.job || !setJobLimits(native.job.get(), nullptr, limits, native.cpuLimitTicks)) {
         return failBecause("its limits could not be set: ", ::GetLastError());
     }
+    Handle token;
     DWORD tokenError = 0;
-    const Handle token = restrictedLowToken(tokenError);
-    if (!token) {
+    if (!makeRestrictedLowToken(token, tokenError)) {
         return failBecause("its rights could not be lowered: ", tokenError);
     }
     // No desktop, clipboard, other programs' windows or system settings; a system that cannot hold

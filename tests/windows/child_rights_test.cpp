@@ -1,8 +1,8 @@
 // What a program started as the document reader is (ChildProcess on Windows) may do: it runs in a job
 // that holds its memory and lets it start no program, with a restricted token at low integrity that
-// cannot write the user's files. A probe program reports from inside. Wine does not enforce integrity
-// levels (a low-integrity process writes there as any other) nor a job's limit on processes: under
-// Wine those two are reported and not asserted.
+// cannot write the user's files. A probe program reports from inside. Wine keeps none of it but the job
+// itself (the integrity level is a stub there, and it reports no job limits): under Wine the rest is
+// reported and not asserted.
 #include "engine/platform/child_process.h"
 
 #include "support/temp_folder.h"
@@ -58,20 +58,22 @@ TEST(ChildRightsTest, TheReaderRunsHeldInAJobWithALowRestrictedToken) {
         std::printf("child: %s=%s\n", name.c_str(), value.c_str());
     }
     ASSERT_FALSE(reported.empty()) << "the probe said nothing";
-    EXPECT_EQ(reported.at("integrity"), "low");
     EXPECT_EQ(reported.at("job"), "yes");
+    if (underWine()) {
+        // Wine runs the program in the job, and accepts the token's integrity level without keeping it
+        // (a stub); it reports no job limits and holds none of these rights back.
+        std::printf("under Wine: only the job is asserted; the rest is reported above\n");
+        return;
+    }
+    EXPECT_EQ(reported.at("integrity"), "low");
+    EXPECT_EQ(reported.at("privileges"), "1"); // the right to walk folders only
     EXPECT_EQ(reported.at("job memory"), std::to_string(limits.addressSpaceBytes));
     EXPECT_EQ(reported.at("job processes"), "1");
-    if (underWine()) {
-        std::printf("under Wine: integrity levels and the job's process limit are not enforced\n");
-    } else {
-        EXPECT_EQ(reported.at("privileges"), "1"); // the right to walk folders only
-        EXPECT_NE(reported.at("create a file").substr(0, 6), "ALLOWED");
-        EXPECT_NE(reported.at("write a file").substr(0, 6), "ALLOWED");
-        EXPECT_NE(reported.at("start a program").substr(0, 6), "ALLOWED");
-        EXPECT_EQ(test::readFile(folder.file("kept.txt")), "kept");
-        EXPECT_FALSE(test::fileExists(folder.file("made.txt")));
-    }
+    EXPECT_NE(reported.at("create a file"), "ALLOWED");
+    EXPECT_NE(reported.at("write a file"), "ALLOWED");
+    EXPECT_NE(reported.at("start a program"), "ALLOWED");
+    EXPECT_EQ(test::readFile(folder.file("kept.txt")), "kept");
+    EXPECT_FALSE(test::fileExists(folder.file("made.txt")));
 }
 
 } // namespace

@@ -21,6 +21,11 @@ constexpr std::chrono::seconds kStartTime{30};
 constexpr std::size_t kReceiveBlock = std::size_t{1} << 20;
 // The most a member name or a reason may take.
 constexpr std::uint64_t kMaxNoteBytes = std::uint64_t{1} << 20;
+// A new reader's limits leave room for the documents after the one it starts with, since a running
+// reader's limits are never raised: the memory of a document of this size at least, and this much
+// processor time besides a document's (it is reused while a document's time is left).
+constexpr std::uint64_t kDocumentRoom = std::uint64_t{64} << 20;
+constexpr std::uint64_t kReuseSeconds = 10;
 
 std::string bytesInWords(std::uint64_t bytes) {
     constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
@@ -81,11 +86,11 @@ DocumentReaderClient::~DocumentReaderClient() {
     m_reader.wait();
 }
 
-ChildLimits DocumentReaderClient::limitsFor(std::uint64_t documentSize) const {
+ChildLimits DocumentReaderClient::limitsFor(std::uint64_t documentSize, bool starting) const {
     ChildLimits limits;
-    limits.addressSpaceBytes =
-        kLimitAddressSpace ? m_limits.memoryBytes + std::max(documentSize, m_largestHeld) : 0;
-    limits.cpuSeconds = m_limits.cpuSeconds;
+    const std::uint64_t documentRoom = starting ? std::max(documentSize, kDocumentRoom) : documentSize;
+    limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes + documentRoom : 0;
+    limits.cpuSeconds = m_limits.cpuSeconds + (starting ? kReuseSeconds : 0);
     return limits;
 }
 
@@ -249,16 +254,14 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
     };
     m_garbled = false;
     m_lastPoll = Clock::now();
-    // A running reader's limits are only lowered: one that would need more than it has (a larger
-    // document, or the processor time it used) makes way for a new one.
-    const ChildLimits limits = limitsFor(bytes.size());
-    if (m_reader.running() && !m_reader.setLimits(limits)) {
+    // A running reader's limits are never raised: one that has less left than this document needs (a
+    // larger document, or most of its processor time used) makes way for a new one.
+    if (m_reader.running() && !m_reader.setLimits(limitsFor(bytes.size(), false))) {
         m_reader.wait();
     }
     if (!m_reader.running()) {
-        m_largestHeld = 0;
         std::string failure;
-        const Wait started = start(limitsFor(bytes.size()), failure, keepGoing);
+        const Wait started = start(limitsFor(bytes.size(), true), failure, keepGoing);
         if (started == Wait::Stopped) {
             return stopped();
         }
@@ -267,8 +270,14 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
             result.reason = "documents cannot be read here: " + failure;
             return result;
         }
+        // A new reader has what this document needs (on Windows its job is set to exactly that).
+        if (!m_reader.setLimits(limitsFor(bytes.size(), false))) {
+            m_reader.kill();
+            result.status = FileTextStatus::Failed;
+            result.reason = "documents cannot be read here: the document reader's limits could not be set";
+            return result;
+        }
     }
-    m_largestHeld = std::max<std::uint64_t>(m_largestHeld, bytes.size());
     m_documentSize = bytes.size();
     m_textBytes = 0;
     m_deadline = Clock::now() + m_limits.wallTime;

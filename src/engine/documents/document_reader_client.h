@@ -51,8 +51,9 @@ private:
     // next frame would take the document's text past its limit.
     enum class Wait { Got, Stopped, Ended, TimedOut, TooMuchText };
     Wait start(const ChildLimits& limits, std::string& failure, const std::function<bool()>& keepGoing);
-    // What the reader may use while it reads a document of `documentSize` bytes.
-    ChildLimits limitsFor(std::uint64_t documentSize) const;
+    // What the reader needs to read a document of `documentSize` bytes; with `starting`, what a new
+    // reader is started with, room for further documents included.
+    ChildLimits limitsFor(std::uint64_t documentSize, bool starting) const;
     Wait sendAll(std::string_view bytes, const std::function<bool()>& keepGoing);
     Wait receiveFrame(const std::function<bool()>& keepGoing);
     // Between reads of the channel: keepGoing every kPollInterval, and the document's time.
@@ -63,9 +64,6 @@ private:
     DocumentLimits m_limits;
     std::string m_readerProgram;
     ChildProcess m_reader;
-    // The largest document the running reader was given: its memory limit is never lowered below
-    // what that one needed, so that a smaller document does not cost a new reader.
-    std::uint64_t m_largestHeld = 0;
     std::chrono::steady_clock::time_point m_deadline;
     std::chrono::steady_clock::time_point m_lastPoll;
     bool m_garbled = false;

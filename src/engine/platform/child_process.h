@@ -48,9 +48,10 @@ public:
                const ChildLimits& limits, const std::vector<std::string>& environment, std::string& failure);
     bool running() const;
 
-    // Sets its limits anew while it runs: the address space, and the processor time it may use from now.
-    // False when they cannot be set: on Linux a limit is never raised past what the program was started
-    // with (nor past what it got since); the program should then be started anew with these limits.
+    // Lets it use at least `limits` while it runs: the address space, and the processor time from now.
+    // On Windows the job's limits are set to them. On Linux a limit is never raised (its hard value is
+    // its soft one): the limits it was started with stay, and false when they do not leave that much;
+    // the program should then be started anew with the limits it needs.
     bool setLimits(const ChildLimits& limits);
 
     enum class Io { Done, TimedOut, Closed };

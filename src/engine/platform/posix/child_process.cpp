@@ -69,19 +69,12 @@ bool secondsUsed(pid_t pid, std::uint64_t& seconds) {
     return true;
 }
 
-// Sets `resource` of `pid` to `value`, soft and hard alike. Limits are only ever lowered: false when
-// `value` is above the hard limit `pid` has (raising it would take a privilege the program must not
-// have), or when the system refuses.
-bool lowerLimit(pid_t pid, int resource, std::uint64_t value) {
+// True when `resource` of `pid` allows at least `value` (its soft limit equals its hard one). Limits
+// are never raised: raising one would take a privilege the program must not have.
+bool allowsAtLeast(pid_t pid, int resource, std::uint64_t value) {
     rlimit current{};
-    if (::prlimit(pid, static_cast<__rlimit_resource>(resource), nullptr, &current) != 0) {
-        return false;
-    }
-    if (current.rlim_max != RLIM_INFINITY && value > current.rlim_max) {
-        return false;
-    }
-    const rlimit wanted{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
-    return ::prlimit(pid, static_cast<__rlimit_resource>(resource), &wanted, nullptr) == 0;
+    return ::prlimit(pid, static_cast<__rlimit_resource>(resource), nullptr, &current) == 0 &&
+           (current.rlim_cur == RLIM_INFINITY || value <= current.rlim_cur);
 }
 
 [[noreturn]] void failChild(int report, ChildStep step) {
@@ -124,7 +117,7 @@ bool lowerLimit(pid_t pid, int resource, std::uint64_t value) {
         }
     }
     if (limits.cpuSeconds != 0) {
-        // One second more than asked: the parent's later limits count whole seconds used, rounded up.
+        // One second more than asked: setLimits() counts whole seconds used, rounded up.
         const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds + 1),
                          static_cast<rlim_t>(limits.cpuSeconds + 1)};
         if (::setrlimit(RLIMIT_CPU, &cpu) != 0) {
@@ -153,7 +146,7 @@ bool lowerLimit(pid_t pid, int resource, std::uint64_t value) {
 struct ChildProcess::Native {
     pid_t pid = 0;
     int channel = -1;
-    // Its processor time limit (RLIMIT_CPU, in seconds of its whole life); 0: none.
+    // Its processor time limit (RLIMIT_CPU, in seconds of its whole life, set once); 0: none.
     std::uint64_t cpuLimit = 0;
 };
 
@@ -252,18 +245,10 @@ bool ChildProcess::setLimits(const ChildLimits& limits) {
     if (pid <= 0) {
         return false;
     }
-    if (limits.addressSpaceBytes != 0 && !lowerLimit(pid, RLIMIT_AS, limits.addressSpaceBytes)) {
-        return false;
-    }
     std::uint64_t used = 0;
-    if (limits.cpuSeconds == 0) {
-        return true;
-    }
-    if (!secondsUsed(pid, used) || !lowerLimit(pid, RLIMIT_CPU, used + limits.cpuSeconds)) {
-        return false;
-    }
-    m_native->cpuLimit = used + limits.cpuSeconds;
-    return true;
+    return (limits.addressSpaceBytes == 0 || allowsAtLeast(pid, RLIMIT_AS, limits.addressSpaceBytes)) &&
+           (limits.cpuSeconds == 0 ||
+            (secondsUsed(pid, used) && allowsAtLeast(pid, RLIMIT_CPU, used + limits.cpuSeconds)));
 }
 
 ChildProcess::Io ChildProcess::send(std::string_view bytes, std::size_t& sent,

@@ -22,10 +22,11 @@ constexpr std::size_t kReceiveBlock = std::size_t{1} << 20;
 // The most a member name or a reason may take.
 constexpr std::uint64_t kMaxNoteBytes = std::uint64_t{1} << 20;
 // A new reader's limits leave room for the documents after the one it starts with, since a running
-// reader's limits are never raised: the memory of a document of this size at least, and this much
-// processor time besides a document's (it is reused while a document's time is left).
+// reader's limits are never raised: the memory of a document of this size at least, and a twelfth
+// more processor time than a document's (10 s besides 120 s; it is reused while a document's time is
+// left), so that it is started anew about once per 10 s of reading.
 constexpr std::uint64_t kDocumentRoom = std::uint64_t{64} << 20;
-constexpr std::uint64_t kReuseSeconds = 10;
+constexpr std::uint64_t kReuseShare = 12;
 
 std::string bytesInWords(std::uint64_t bytes) {
     constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
@@ -90,7 +91,7 @@ ChildLimits DocumentReaderClient::limitsFor(std::uint64_t documentSize, bool sta
     ChildLimits limits;
     const std::uint64_t documentRoom = starting ? std::max(documentSize, kDocumentRoom) : documentSize;
     limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes + documentRoom : 0;
-    limits.cpuSeconds = m_limits.cpuSeconds + (starting ? kReuseSeconds : 0);
+    limits.cpuSeconds = m_limits.cpuSeconds + (starting ? m_limits.cpuSeconds / kReuseShare : 0);
     return limits;
 }
 

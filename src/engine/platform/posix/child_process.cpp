@@ -318,6 +318,12 @@ ChildEnd ChildProcess::reap(bool kill) {
     if (kill) {
         ::kill(m_native->pid, SIGKILL);
     }
+    // A program that ended by itself is still there to be asked the processor time it used, as
+    // exactly as the system held it against its limit.
+    clockid_t clock{};
+    timespec processorTime{};
+    const bool timed = !kill && ::clock_getcpuclockid(m_native->pid, &clock) == 0 &&
+                       ::clock_gettime(clock, &processorTime) == 0;
     int status = 0;
     rusage usage{};
     while (::wait4(m_native->pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -329,7 +335,9 @@ ChildEnd ChildProcess::reap(bool kill) {
     const auto microseconds = [](const timeval& time) {
         return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(time.tv_usec);
     };
-    const std::uint64_t used = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
+    const std::uint64_t used = timed ? static_cast<std::uint64_t>(processorTime.tv_sec) * 1'000'000 +
+                                           static_cast<std::uint64_t>(processorTime.tv_nsec / 1000)
+                                     : microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
     const bool outOfTime = m_native->cpuLimit != 0 && used + 1'000'000 >= m_native->cpuLimit * 1'000'000;
     if (WIFSIGNALED(status)) {
         end.code = WTERMSIG(status);

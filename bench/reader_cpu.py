@@ -74,13 +74,16 @@ def main():
             cpu, text_bytes = run(reader, documents)
             times[name].append(cpu)
             texts[name] = text_bytes
-    print(f"reader CPU (user+sys), {len(documents)} documents, {runs} runs, medians:")
+    print(f"reader CPU (user+sys), {len(documents)} documents, {runs} runs:")
     for name, values in times.items():
-        print(f"  {name:15s} {statistics.median(values):.3f} s  (runs: "
+        print(f"  {name:15s} median {statistics.median(values):.3f} s, least {min(values):.3f} s  (runs: "
               + ", ".join(f"{v:.3f}" for v in values) + f"; {texts[name]} bytes of text)")
     if len(times) == 2:
+        # On a loaded machine a run's processor time grows with the others' load (shared caches):
+        # the least of each is the steadiest comparison, the medians are printed too.
         (a, av), (b, bv) = times.items()
-        print(f"  {a} / {b}: {statistics.median(av) / statistics.median(bv):.3f}")
+        print(f"  {a} / {b}: medians {statistics.median(av) / statistics.median(bv):.3f}, "
+              f"least {min(av) / min(bv):.3f}")
 
 
 if __name__ == "__main__":

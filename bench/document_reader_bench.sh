@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The cost of reading documents in the document reader process: orvane_documents_bench --documents over
-# a corpus of office files, archives and PDF, built from this tree (documents read by
-# orvane-document-reader) and from an older commit that read them inside the process (default
-# a5ad3ab). Prints the wall and CPU medians (user+sys, the reader processes included: the bench waits
-# for them) and the ratios.
+# The cost of the document reader's sandbox (its allow-list filter, dropped capabilities and hard
+# limits, with readers started anew when a document needs more than a reader's hard limits allow),
+# against an older commit (default b73f63b, whose reader had a deny-list filter), on one corpus of
+# office files, archives and PDF:
+#  1. the readers' own processor time: bench/reader_cpu.py hands every document to one reader of each
+#     build, in turns, and takes the reader's user+sys time from the system when it ends;
+#  2. the whole extraction: orvane_documents_bench --documents with each build, in turns, its wall
+#     time and CPU time (user+sys, the reader processes included: the bench waits for them).
+# Prints the medians, the least of each and the ratios (this tree / base).
 #
 # usage: bench/document_reader_bench.sh [--runs N] [--base COMMIT]
 # Builds Release into build-bench (or reuses it) and the base commit into build-bench-base (from
@@ -12,9 +16,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$root/bench/documents_corpus_pdf
-out=$root/bench/out
 runs=5
-base=a5ad3ab
+base=b73f63b
 while [[ $# -gt 0 ]]; do
     case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -22,7 +25,7 @@ while [[ $# -gt 0 ]]; do
     *) echo "usage: $0 [--runs N] [--base COMMIT]" >&2; exit 2 ;;
     esac
 done
-for tool in hyperfine python3 git; do
+for tool in python3 git; do
     command -v "$tool" >/dev/null || { echo "document_reader_bench: $tool is missing" >&2; exit 2; }
 done
 
@@ -31,7 +34,7 @@ build_bench() { # source folder, build folder
         cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
             -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
     fi
-    cmake --build "$2" --target orvane_documents_bench >/dev/null
+    cmake --build "$2" --target orvane_documents_bench orvane-document-reader >/dev/null
 }
 build_bench "$root" "$root/build-bench"
 base_source=$root/build-bench-base/src
@@ -47,25 +50,38 @@ if [[ ! -f $corpus/.complete ]]; then
     python3 "$root/bench/make_documents_corpus.py" "$corpus" --seed 1 --files 350 --megabytes 100 --pdf
     touch "$corpus/.complete"
 fi
-mkdir -p "$out"
 echo "corpus: $(find "$corpus" -type f -name 'file*' | wc -l) files" \
     "($(find "$corpus" -name '*.pdf' | wc -l) PDF), $(du -sm --apparent-size "$corpus" | cut -f1) MB packed"
 cat "$corpus"/* >/dev/null # warm the page cache
 
-process=$root/build-bench/bin/orvane_documents_bench
-inside=$root/build-bench-base/build/bin/orvane_documents_bench
-"$process" --documents "$corpus"
-"$inside" --documents "$corpus"
-hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$out/document_reader.json" \
-    -n reader-process "'$process' --documents '$corpus' >/dev/null" \
-    -n in-process "'$inside' --documents '$corpus' >/dev/null"
-python3 - "$out/document_reader.json" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-cpu = {name: r["user"] + r["system"] for name, r in results.items()}
-for name, r in results.items():
-    print("%-15s wall median %.3f s, CPU (user+sys) %.3f s" % (name, r["median"], cpu[name]))
-print("reader process / in-process: wall %.2f, CPU %.2f" % (
-    results["reader-process"]["median"] / results["in-process"]["median"],
-    cpu["reader-process"] / cpu["in-process"]))
+python3 "$root/bench/reader_cpu.py" "$corpus" "$runs" \
+    "allow-list=$root/build-bench/bin/orvane-document-reader" \
+    "base=$root/build-bench-base/build/bin/orvane-document-reader"
+
+current=$root/build-bench/bin/orvane_documents_bench
+older=$root/build-bench-base/build/bin/orvane_documents_bench
+"$current" --documents "$corpus"
+"$older" --documents "$corpus"
+# The two builds in turns (a loaded machine's load moves between runs), each run's CPU time taken
+# from the system when it ends, its readers included (the bench waits for them).
+python3 - "$runs" "$corpus" "$current" "$older" <<'PY'
+import os, statistics, subprocess, sys, time
+runs, corpus, programs = int(sys.argv[1]), sys.argv[2], {"allow-list": sys.argv[3], "base": sys.argv[4]}
+cpu = {name: [] for name in programs}
+wall = {name: [] for name in programs}
+for _ in range(runs):
+    for name, program in programs.items():
+        began = time.monotonic()
+        child = subprocess.Popen([program, "--documents", corpus], stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall[name].append(time.monotonic() - began)
+        cpu[name].append(usage.ru_utime + usage.ru_stime)
+print(f"whole extraction, {runs} runs each, in turns:")
+for name in programs:
+    print(f"  {name:15s} CPU (user+sys) median {statistics.median(cpu[name]):.3f} s, least {min(cpu[name]):.3f} s;"
+          f" wall median {statistics.median(wall[name]):.3f} s")
+print("  allow-list / base: CPU medians %.3f, least %.3f; wall medians %.3f" % (
+    statistics.median(cpu["allow-list"]) / statistics.median(cpu["base"]),
+    min(cpu["allow-list"]) / min(cpu["base"]),
+    statistics.median(wall["allow-list"]) / statistics.median(wall["base"])))
 PY

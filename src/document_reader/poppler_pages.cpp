@@ -21,6 +21,9 @@ void preparePoppler() {
     poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
     // poppler loads its settings with the first document: an empty one brings that forward.
     std::unique_ptr<poppler::document> warmUp(poppler::document::load_from_raw_data("", 0));
+    // Its text goes through the C library's character set conversion, whose modules are loaded with
+    // the first use: once the reader is shut in, it could not open them.
+    [[maybe_unused]] const poppler::byte_array utf8 = poppler::ustring::from_utf8("a").to_utf8();
 }
 
 PdfReadStatus readPdfPagesWithPoppler(std::string_view bytes, std::string& pageText,

@@ -15,7 +15,8 @@ bool channelGiven();
 bool readFromChannel(char* into, std::size_t size);
 // Writes every byte of the parts, in order; false when the engine closed its end.
 bool writeToChannel(std::string_view first, std::string_view second, std::string_view third);
-// Readies the process before it reads: a crash ends it at once, without a report or a dialog.
+// Readies the process before it reads: a crash ends it at once, without a report or a dialog, and
+// nothing it reads later needs a file the sandbox would refuse.
 void prepareReaderProcess();
 
 } // namespace orvane

@@ -9,6 +9,10 @@
 #include "document_reader/reader_sandbox.h"
 #include "engine/documents/reader_frames.h"
 
+#ifdef ORVANE_READER_PROBES
+#include "document_reader/reader_probes.h"
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -55,7 +59,15 @@ int main() {
     std::set_new_handler(outOfMemory);
     ::signal(SIGABRT, onAbort);
     preparePoppler();
-    enterSandbox();
+#ifdef ORVANE_READER_PROBES
+    refuseSandboxIfAsked();
+#endif
+    // A reader that cannot shut itself in reads nothing: it says why instead of hello, and ends.
+    const std::string sandboxFailure = enterSandbox();
+    if (!sandboxFailure.empty()) {
+        writeFrame(FrameKind::Failed, {}, sandboxFailure);
+        return 1;
+    }
     writeFrame(FrameKind::Hello, {}, kReaderVersion);
 
     DocumentWalk walk;
@@ -67,6 +79,15 @@ int main() {
         if (!readFromChannel(document.data(), document.size())) {
             return 1;
         }
+#ifdef ORVANE_READER_PROBES
+        if (isProbeRequest(document)) {
+            runProbes(document, [](std::string_view probe, std::string_view outcome) {
+                writeFrame(FrameKind::Piece, probe, outcome);
+            });
+            writeFrame(FrameKind::Done, {}, {});
+            continue;
+        }
+#endif
         const SkippedMemberSink onSkipped = [](const SkippedMember& skipped) {
             writeFrame(FrameKind::Skipped, skipped.member, skipped.reason);
         };

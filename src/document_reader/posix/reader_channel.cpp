@@ -2,6 +2,8 @@
 #include "document_reader/reader_channel.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -63,6 +65,11 @@ bool writeToChannel(std::string_view first, std::string_view second, std::string
     return true;
 }
 
-void prepareReaderProcess() {}
+void prepareReaderProcess() {
+    // Times in archives are converted in UTC: their text never shows them, and the local zone would
+    // be looked up in a file at each conversion, which the sandbox refuses.
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+}
 
 } // namespace orvane

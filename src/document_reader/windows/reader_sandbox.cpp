@@ -1,6 +1,7 @@
-// Windows has no system call filter for a process to put on itself: the reader's hold there is the
-// job object the engine starts it in (memory, processor time, no other process, no desktop or
-// clipboard, killed with the engine). What the process can still give up, it gives up here: code
+// Windows has no system call filter for a process to put on itself: the reader's hold there is what
+// the engine starts it with (a job object: memory, processor time, no other process, no desktop or
+// clipboard, killed with the engine; a restricted token at low integrity: no writing the user's
+// files). What the process can still give up, it gives up here, where the system offers it: code
 // made at run time, and libraries loaded from shares or hooked into it by other programs.
 #include "document_reader/reader_sandbox.h"
 
@@ -8,7 +9,7 @@
 
 namespace orvane {
 
-bool enterSandbox() {
+std::string enterSandbox() {
     PROCESS_MITIGATION_DYNAMIC_CODE_POLICY dynamicCode{};
     dynamicCode.ProhibitDynamicCode = 1;
     ::SetProcessMitigationPolicy(ProcessDynamicCodePolicy, &dynamicCode, sizeof dynamicCode);
@@ -20,8 +21,9 @@ bool enterSandbox() {
     extensionPoints.DisableExtensionPoints = 1;
     ::SetProcessMitigationPolicy(ProcessExtensionPointDisablePolicy, &extensionPoints,
                                  sizeof extensionPoints);
-    // Network, file writes and new programs are not filtered here.
-    return false;
+    // These mitigations come on top of the job and the token, and older systems (and Wine) lack some:
+    // the reader reads without them.
+    return {};
 }
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace orvane {
 
@@ -20,6 +21,12 @@ constexpr std::chrono::seconds kStartTime{30};
 constexpr std::size_t kReceiveBlock = std::size_t{1} << 20;
 // The most a member name or a reason may take.
 constexpr std::uint64_t kMaxNoteBytes = std::uint64_t{1} << 20;
+// A new reader's limits leave room for the documents after the one it starts with, since a running
+// reader's limits are never raised: the memory of a document of this size at least, and a twelfth
+// more processor time than a document's (10 s besides 120 s; it is reused while a document's time is
+// left), so that it is started anew about once per 10 s of reading.
+constexpr std::uint64_t kDocumentRoom = std::uint64_t{64} << 20;
+constexpr std::uint64_t kReuseShare = 12;
 
 std::string bytesInWords(std::uint64_t bytes) {
     constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
@@ -54,30 +61,47 @@ std::vector<std::string> readerEnvironment(const DocumentLimits& limits) {
     }
     const char* options = std::getenv("ASAN_OPTIONS");
     std::string value = options != nullptr ? std::string(options) + ":" : std::string();
-    // The sanitizer's own memory (shadow, quarantine) comes on top of the reader's.
-    value += "allocator_may_return_null=1:quarantine_size_mb=32:soft_rss_limit_mb=" +
+    // The sanitizer's own memory (shadow, quarantine) comes on top of the reader's. Its leak check
+    // at the end stops the process's threads with calls the reader's sandbox refuses; leaks in the
+    // reading are the fuzz target's to find, in a process of its own.
+    value += "detect_leaks=0:allocator_may_return_null=1:quarantine_size_mb=32:soft_rss_limit_mb=" +
              std::to_string((limits.memoryBytes >> 20) + 256);
     return {"ASAN_OPTIONS=" + value};
 }
 
 } // namespace
 
-DocumentReaderClient::DocumentReaderClient(const DocumentLimits& limits)
-    : m_limits(limits), m_in(kReceiveBlock, '\0') {}
+std::string documentReaderIn(const std::string& programFolder) {
+    return programFolder.empty() ? std::string() : programFolder + "/" + kDocumentReaderProgram;
+}
+
+std::string documentReaderBesideProgram() {
+    return documentReaderIn(runningProgramFolder());
+}
+
+DocumentReaderClient::DocumentReaderClient(const DocumentLimits& limits, std::string readerProgram)
+    : m_limits(limits), m_readerProgram(std::move(readerProgram)), m_in(kReceiveBlock, '\0') {}
 
 DocumentReaderClient::~DocumentReaderClient() {
     // Between documents the reader waits for the next one: the channel's close ends it.
     m_reader.wait();
 }
 
-DocumentReaderClient::Wait DocumentReaderClient::start(std::string& failure,
-                                                       const std::function<bool()>& keepGoing) {
-    const std::string folder = runningProgramFolder();
-    const std::string program =
-        folder.empty() ? std::string(kDocumentReaderProgram) : folder + "/" + kDocumentReaderProgram;
+ChildLimits DocumentReaderClient::limitsFor(std::uint64_t documentSize, bool starting) const {
     ChildLimits limits;
-    limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes : 0;
-    limits.cpuSeconds = m_limits.cpuSeconds;
+    const std::uint64_t documentRoom = starting ? std::max(documentSize, kDocumentRoom) : documentSize;
+    limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes + documentRoom : 0;
+    limits.cpuSeconds = m_limits.cpuSeconds + (starting ? m_limits.cpuSeconds / kReuseShare : 0);
+    return limits;
+}
+
+DocumentReaderClient::Wait DocumentReaderClient::start(const ChildLimits& limits, std::string& failure,
+                                                       const std::function<bool()>& keepGoing) {
+    if (m_readerProgram.empty()) {
+        failure = "the folder of this program is not known, so its document reader cannot be found";
+        return Wait::Ended;
+    }
+    const std::string& program = m_readerProgram;
     m_start = m_end = 0;
     if (!m_reader.start(program, {}, limits, readerEnvironment(m_limits), failure)) {
         return Wait::Ended;
@@ -87,8 +111,13 @@ DocumentReaderClient::Wait DocumentReaderClient::start(std::string& failure,
     if (hello == Wait::Got && m_header.kind == FrameKind::Hello && m_text == kReaderVersion) {
         return Wait::Got;
     }
+    if (hello == Wait::Got && m_header.kind == FrameKind::Failed) {
+        // It could not shut itself in, and reads nothing.
+        failure = program + " cannot be shut in: " + std::string(m_text);
+    } else {
+        failure = program + (hello == Wait::Got ? " is not this build's document reader" : " did not start");
+    }
     m_reader.kill();
-    failure = program + (hello == Wait::Got ? " is not this build's document reader" : " did not start");
     return hello == Wait::Stopped ? Wait::Stopped : Wait::Ended;
 }
 
@@ -226,9 +255,14 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
     };
     m_garbled = false;
     m_lastPoll = Clock::now();
+    // A running reader's limits are never raised: one that has less left than this document needs (a
+    // larger document, or most of its processor time used) makes way for a new one.
+    if (m_reader.running() && !m_reader.setLimits(limitsFor(bytes.size(), false))) {
+        m_reader.wait();
+    }
     if (!m_reader.running()) {
         std::string failure;
-        const Wait started = start(failure, keepGoing);
+        const Wait started = start(limitsFor(bytes.size(), true), failure, keepGoing);
         if (started == Wait::Stopped) {
             return stopped();
         }
@@ -237,13 +271,16 @@ FileTextResult DocumentReaderClient::read(std::string_view bytes, ContentKind ki
             result.reason = "documents cannot be read here: " + failure;
             return result;
         }
+        // A new reader has what this document needs (on Windows its job is set to exactly that).
+        if (!m_reader.setLimits(limitsFor(bytes.size(), false))) {
+            m_reader.kill();
+            result.status = FileTextStatus::Failed;
+            result.reason = "documents cannot be read here: the document reader's limits could not be set";
+            return result;
+        }
     }
     m_documentSize = bytes.size();
     m_textBytes = 0;
-    ChildLimits limits;
-    limits.addressSpaceBytes = kLimitAddressSpace ? m_limits.memoryBytes + bytes.size() : 0;
-    limits.cpuSeconds = m_limits.cpuSeconds;
-    m_reader.setLimits(limits);
     m_deadline = Clock::now() + m_limits.wallTime;
 
     m_request.clear();

@@ -15,6 +15,13 @@ namespace orvane {
 // The program that reads documents, beside the running program.
 inline constexpr const char* kDocumentReaderProgram = "orvane-document-reader";
 
+// The document reader in `programFolder`; empty when the folder is not known (empty): the reader is
+// never looked for in the current folder or along PATH, where anyone may have put a program of that
+// name.
+std::string documentReaderIn(const std::string& programFolder);
+// The document reader beside the running program (its own path, from the system).
+std::string documentReaderBesideProgram();
+
 // Reads documents through the document reader program, a process of its own: archives, office files
 // and PDF are parsed there, never in this process, so that a document that makes the parsing
 // libraries crash, loop or take all memory ends only that document. The reader is started with the
@@ -23,7 +30,10 @@ inline constexpr const char* kDocumentReaderProgram = "orvane-document-reader";
 // "the PDF reader stopped: " and the limit it passed. One client per thread.
 class DocumentReaderClient {
 public:
-    explicit DocumentReaderClient(const DocumentLimits& limits);
+    // Reads with the reader program `readerProgram` (a full path); with none, every document fails
+    // with the reason.
+    explicit DocumentReaderClient(const DocumentLimits& limits,
+                                  std::string readerProgram = documentReaderBesideProgram());
     ~DocumentReaderClient();
     DocumentReaderClient(const DocumentReaderClient&) = delete;
     DocumentReaderClient& operator=(const DocumentReaderClient&) = delete;
@@ -40,7 +50,10 @@ private:
     // stopped (or said what is no frame); TimedOut, past the time of the document; TooMuchText, the
     // next frame would take the document's text past its limit.
     enum class Wait { Got, Stopped, Ended, TimedOut, TooMuchText };
-    Wait start(std::string& failure, const std::function<bool()>& keepGoing);
+    Wait start(const ChildLimits& limits, std::string& failure, const std::function<bool()>& keepGoing);
+    // What the reader needs to read a document of `documentSize` bytes; with `starting`, what a new
+    // reader is started with, room for further documents included.
+    ChildLimits limitsFor(std::uint64_t documentSize, bool starting) const;
     Wait sendAll(std::string_view bytes, const std::function<bool()>& keepGoing);
     Wait receiveFrame(const std::function<bool()>& keepGoing);
     // Between reads of the channel: keepGoing every kPollInterval, and the document's time.
@@ -49,6 +62,7 @@ private:
     std::string stopReason(Wait wait, const ChildEnd& end) const;
 
     DocumentLimits m_limits;
+    std::string m_readerProgram;
     ChildProcess m_reader;
     std::chrono::steady_clock::time_point m_deadline;
     std::chrono::steady_clock::time_point m_lastPoll;

@@ -10,7 +10,8 @@
 
 namespace orvane {
 
-// What a helper program may use. Zero: no limit of that kind.
+// What a helper program may use. Zero: no limit of that kind. The program cannot raise them: on Linux
+// each hard limit equals its soft one; on Windows they are its job's.
 struct ChildLimits {
     std::uint64_t addressSpaceBytes = 0; // the memory it may map, its code and libraries included
     std::uint64_t cpuSeconds = 0;        // processor time, from now on
@@ -39,15 +40,19 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts `program` with `arguments`, its limits set before it runs, with this process's environment
-    // and the "NAME=value" settings of `environment` over it. False, with the reason in `failure`
-    // ("/path/prog: No such file or directory"), when it cannot be started.
+    // Starts `program` with `arguments`, its limits set before it runs (and no process of its own), with
+    // this process's environment and the "NAME=value" settings of `environment` over it. False, with
+    // the reason in `failure` ("/path/prog cannot be started: No such file or directory"), when it
+    // cannot be started or a limit cannot be set: then it does not run.
     bool start(const std::string& program, const std::vector<std::string>& arguments,
                const ChildLimits& limits, const std::vector<std::string>& environment, std::string& failure);
     bool running() const;
 
-    // Sets its limits anew while it runs: the address space, and the processor time it may use from now.
-    void setLimits(const ChildLimits& limits);
+    // Lets it use at least `limits` while it runs: the address space, and the processor time from now.
+    // On Windows the job's limits are set to them. On Linux a limit is never raised (its hard value is
+    // its soft one): the limits it was started with stay, and false when they do not leave that much;
+    // the program should then be started anew with the limits it needs.
+    bool setLimits(const ChildLimits& limits);
 
     enum class Io { Done, TimedOut, Closed };
     // Writes what fits of `bytes` within `wait`, adding the count written to `sent`. Closed when the

@@ -1,5 +1,5 @@
 // ChildProcess on Linux: fork and exec, one stream socket as the channel, limits through setrlimit
-// before the exec and prlimit while it runs.
+// before the exec and prlimit while it runs, each hard limit equal to its soft one.
 #include "engine/platform/child_process.h"
 
 #include <algorithm>
@@ -33,37 +33,59 @@ int waitFor(int fd, short events, std::chrono::milliseconds wait) {
     }
 }
 
-// The soft limits of `pid` (0: this process), hard limits left as they are.
-void setSoftLimits(pid_t pid, const ChildLimits& limits) {
-    if (limits.addressSpaceBytes != 0) {
-        rlimit current{};
-        if (::prlimit(pid, RLIMIT_AS, nullptr, &current) == 0) {
-            current.rlim_cur = static_cast<rlim_t>(limits.addressSpaceBytes);
-            if (current.rlim_max != RLIM_INFINITY && current.rlim_cur > current.rlim_max) {
-                current.rlim_cur = current.rlim_max;
-            }
-            ::prlimit(pid, RLIMIT_AS, &current, nullptr);
-        }
+// What the child failed at before its program ran, sent back through the report pipe.
+enum class ChildStep : int { Channel, MemoryLimit, TimeLimit, OtherLimits, Exec };
+
+struct ChildReport {
+    ChildStep step = ChildStep::Exec;
+    int error = 0;
+};
+
+std::string childFailure(const ChildReport& report) {
+    const std::string reason = std::strerror(report.error);
+    switch (report.step) {
+    case ChildStep::Channel:
+        return "its channel could not be given (" + reason + ")";
+    case ChildStep::MemoryLimit:
+        return "its memory could not be limited (" + reason + ")";
+    case ChildStep::TimeLimit:
+        return "its processor time could not be limited (" + reason + ")";
+    case ChildStep::OtherLimits:
+        return "its limits could not be set (" + reason + ")";
+    case ChildStep::Exec:
+        break;
     }
-    if (limits.cpuSeconds != 0) {
-        std::uint64_t used = 0;
-        clockid_t clock{};
-        timespec time{};
-        if (pid != 0 && ::clock_getcpuclockid(pid, &clock) == 0 && ::clock_gettime(clock, &time) == 0) {
-            used = static_cast<std::uint64_t>(time.tv_sec) + 1;
-        }
-        rlimit current{};
-        if (::prlimit(pid, RLIMIT_CPU, nullptr, &current) == 0) {
-            current.rlim_cur = static_cast<rlim_t>(used + limits.cpuSeconds);
-            if (current.rlim_max != RLIM_INFINITY && current.rlim_cur > current.rlim_max) {
-                current.rlim_cur = current.rlim_max;
-            }
-            ::prlimit(pid, RLIMIT_CPU, &current, nullptr);
-        }
-    }
+    return reason;
 }
 
-// In the child between fork and exec: only calls that are safe there.
+// The processor time `pid` used so far, in whole seconds rounded up (RLIMIT_CPU counts seconds).
+bool secondsUsed(pid_t pid, std::uint64_t& seconds) {
+    clockid_t clock{};
+    timespec time{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &time) != 0) {
+        return false;
+    }
+    seconds = static_cast<std::uint64_t>(time.tv_sec) + 1;
+    return true;
+}
+
+// True when `resource` of `pid` allows at least `value` (its soft limit equals its hard one). Limits
+// are never raised: raising one would take a privilege the program must not have.
+bool allowsAtLeast(pid_t pid, int resource, std::uint64_t value) {
+    rlimit current{};
+    return ::prlimit(pid, static_cast<__rlimit_resource>(resource), nullptr, &current) == 0 &&
+           (current.rlim_cur == RLIM_INFINITY || value <= current.rlim_cur);
+}
+
+[[noreturn]] void failChild(int report, ChildStep step) {
+    const ChildReport failure{step, errno};
+    [[maybe_unused]] const ssize_t written = ::write(report, &failure, sizeof failure);
+    ::_exit(127);
+}
+
+// In the child between fork and exec: only calls that are safe there. Every limit is set with its
+// hard limit equal to its soft one, so that the program cannot raise it; one that cannot be set
+// means the program is not run.
 [[noreturn]] void execChild(int channel, int report, const char* program, char* const* argv,
                             char* const* envp, const ChildLimits& limits) {
 #ifdef __linux__
@@ -74,34 +96,49 @@ void setSoftLimits(pid_t pid, const ChildLimits& limits) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    // No core files, no files written at all; the limits the parent sets per document stay below
-    // these hard limits, so the program cannot raise them.
+    // The report pipe above the standard descriptors, where closing the others leaves it.
+    if (report <= STDERR_FILENO) {
+        report = ::fcntl(report, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (report < 0) {
+            ::_exit(127);
+        }
+    }
+    // No core files, no files written, no process of its own.
     const rlimit zero{0, 0};
-    ::setrlimit(RLIMIT_CORE, &zero);
-    ::setrlimit(RLIMIT_FSIZE, &zero);
+    if (::setrlimit(RLIMIT_CORE, &zero) != 0 || ::setrlimit(RLIMIT_FSIZE, &zero) != 0 ||
+        ::setrlimit(RLIMIT_NPROC, &zero) != 0) {
+        failChild(report, ChildStep::OtherLimits);
+    }
     if (limits.addressSpaceBytes != 0) {
-        const rlimit space{static_cast<rlim_t>(limits.addressSpaceBytes), RLIM_INFINITY};
-        ::setrlimit(RLIMIT_AS, &space);
+        const rlimit space{static_cast<rlim_t>(limits.addressSpaceBytes),
+                           static_cast<rlim_t>(limits.addressSpaceBytes)};
+        if (::setrlimit(RLIMIT_AS, &space) != 0) {
+            failChild(report, ChildStep::MemoryLimit);
+        }
     }
     if (limits.cpuSeconds != 0) {
-        const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), RLIM_INFINITY};
-        ::setrlimit(RLIMIT_CPU, &cpu);
+        // One second more than asked: setLimits() counts whole seconds used, rounded up.
+        const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds + 1),
+                         static_cast<rlim_t>(limits.cpuSeconds + 1)};
+        if (::setrlimit(RLIMIT_CPU, &cpu) != 0) {
+            failChild(report, ChildStep::TimeLimit);
+        }
     }
     const int null = ::open("/dev/null", O_RDWR);
     if (::dup2(channel, STDIN_FILENO) < 0 || null < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
         ::dup2(null, STDERR_FILENO) < 0) {
-        const int error = errno;
-        [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
-        ::_exit(127);
+        failChild(report, ChildStep::Channel);
+    }
+    // Descriptors other threads opened without close-on-exec stay out of the program; the report
+    // pipe (close-on-exec) stays open until the exec, to carry its failure.
+    for (int fd = STDERR_FILENO + 1; fd < report; ++fd) {
+        ::close(fd);
     }
 #ifdef SYS_close_range
-    // Descriptors other threads opened without close-on-exec stay out of the program.
-    ::syscall(SYS_close_range, 3U, ~0U, 0U);
+    ::syscall(SYS_close_range, static_cast<unsigned>(report) + 1, ~0U, 0U);
 #endif
     ::execve(program, argv, envp);
-    const int error = errno;
-    [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
-    ::_exit(127);
+    failChild(report, ChildStep::Exec);
 }
 
 } // namespace
@@ -109,6 +146,8 @@ void setSoftLimits(pid_t pid, const ChildLimits& limits) {
 struct ChildProcess::Native {
     pid_t pid = 0;
     int channel = -1;
+    // Its processor time limit (RLIMIT_CPU, in seconds of its whole life, set once); 0: none.
+    std::uint64_t cpuLimit = 0;
 };
 
 ChildProcess::ChildProcess() : m_native(std::make_unique<Native>()) {}
@@ -154,7 +193,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
 
     int channel[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
-        failure = program + ": " + std::strerror(errno);
+        failure = program + " cannot be started: " + std::strerror(errno);
         return false;
     }
     for (const int fd : channel) {
@@ -164,7 +203,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     // The child reports a failed exec through this pipe; a successful exec closes it.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        failure = program + ": " + std::strerror(errno);
+        failure = program + " cannot be started: " + std::strerror(errno);
         ::close(channel[0]);
         ::close(channel[1]);
         return false;
@@ -179,31 +218,37 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     ::close(channel[1]);
     ::close(report[1]);
     if (pid < 0) {
-        failure = program + ": " + std::strerror(forkError);
+        failure = program + " cannot be started: " + std::strerror(forkError);
         ::close(channel[0]);
         ::close(report[0]);
         return false;
     }
-    int execError = 0;
+    ChildReport childReport;
     ssize_t got = 0;
     do {
-        got = ::read(report[0], &execError, sizeof execError);
+        got = ::read(report[0], &childReport, sizeof childReport);
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
     m_native->pid = pid;
     m_native->channel = channel[0];
-    if (got == static_cast<ssize_t>(sizeof execError)) {
+    m_native->cpuLimit = limits.cpuSeconds != 0 ? limits.cpuSeconds + 1 : 0;
+    if (got == static_cast<ssize_t>(sizeof childReport)) {
         wait();
-        failure = program + ": " + std::strerror(execError);
+        failure = program + " cannot be started: " + childFailure(childReport);
         return false;
     }
     return true;
 }
 
-void ChildProcess::setLimits(const ChildLimits& limits) {
-    if (m_native->pid > 0) {
-        setSoftLimits(m_native->pid, limits);
+bool ChildProcess::setLimits(const ChildLimits& limits) {
+    const pid_t pid = m_native->pid;
+    if (pid <= 0) {
+        return false;
     }
+    std::uint64_t used = 0;
+    return (limits.addressSpaceBytes == 0 || allowsAtLeast(pid, RLIMIT_AS, limits.addressSpaceBytes)) &&
+           (limits.cpuSeconds == 0 ||
+            (secondsUsed(pid, used) && allowsAtLeast(pid, RLIMIT_CPU, used + limits.cpuSeconds)));
 }
 
 ChildProcess::Io ChildProcess::send(std::string_view bytes, std::size_t& sent,
@@ -273,14 +318,32 @@ ChildEnd ChildProcess::reap(bool kill) {
     if (kill) {
         ::kill(m_native->pid, SIGKILL);
     }
+    // A program that ended by itself is still there to be asked the processor time it used, as
+    // exactly as the system held it against its limit.
+    clockid_t clock{};
+    timespec processorTime{};
+    const bool timed = !kill && ::clock_getcpuclockid(m_native->pid, &clock) == 0 &&
+                       ::clock_gettime(clock, &processorTime) == 0;
     int status = 0;
-    while (::waitpid(m_native->pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(m_native->pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     m_native->pid = 0;
+    // Its processor time limit is hard: past it the system kills the program (SIGKILL, not SIGXCPU).
+    // The limit counts whole seconds, and the time reported at the end trails what the system held
+    // against it: a kill within the last second of its limit is the limit's.
+    const auto microseconds = [](const timeval& time) {
+        return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(time.tv_usec);
+    };
+    const std::uint64_t used = timed ? static_cast<std::uint64_t>(processorTime.tv_sec) * 1'000'000 +
+                                           static_cast<std::uint64_t>(processorTime.tv_nsec / 1000)
+                                     : microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
+    const bool outOfTime = m_native->cpuLimit != 0 && used + 1'000'000 >= m_native->cpuLimit * 1'000'000;
     if (WIFSIGNALED(status)) {
         end.code = WTERMSIG(status);
-        end.how = end.code == SIGKILL   ? ChildEnd::How::Killed
-                  : end.code == SIGXCPU ? ChildEnd::How::OutOfProcessorTime
+        end.how = end.code == SIGXCPU || (end.code == SIGKILL && outOfTime)
+                      ? ChildEnd::How::OutOfProcessorTime
+                  : end.code == SIGKILL ? ChildEnd::How::Killed
                                         : ChildEnd::How::Crashed;
         end.cause = ::strsignal(end.code);
     } else if (WIFEXITED(status)) {

@@ -1,7 +1,7 @@
 // ChildProcess on Windows: CreateProcessW with an explicit, quoted command line; the channel is a
 // named pipe whose one end is the program's standard input, the only handle it inherits; the limits
 // come from a job object (memory, processor time, no further processes, no desktop, killed with the
-// job's last handle), and kill() ends the job.
+// job's last handle), and kill() ends the job. It runs with a restricted token at low integrity.
 #include "engine/platform/child_process.h"
 
 #include "engine/common/command_line_quoting.h"
@@ -156,6 +156,42 @@ bool setJobLimits(HANDLE job, HANDLE process, const ChildLimits& limits, std::ui
     return ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info) != 0;
 }
 
+// The token the program runs with: this process's own, with every privilege dropped (but the one
+// that lets it walk folders) and at low integrity, so that it cannot write the user's files, folders
+// or registry keys (all of medium integrity) nor touch this process. False, with the error in
+// `error`, when the system cannot make one.
+bool makeRestrictedLowToken(Handle& token, DWORD& error) {
+    HANDLE own = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(),
+                            TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY | TOKEN_ADJUST_DEFAULT,
+                            &own)) {
+        error = ::GetLastError();
+        return false;
+    }
+    const Handle ownToken(own);
+    HANDLE restricted = nullptr;
+    if (!::CreateRestrictedToken(ownToken.get(), DISABLE_MAX_PRIVILEGE, 0, nullptr, 0, nullptr, 0, nullptr,
+                                 &restricted)) {
+        error = ::GetLastError();
+        return false;
+    }
+    token = Handle(restricted);
+    SID_IDENTIFIER_AUTHORITY labels = SECURITY_MANDATORY_LABEL_AUTHORITY;
+    PSID low = nullptr;
+    if (!::AllocateAndInitializeSid(&labels, 1, SECURITY_MANDATORY_LOW_RID, 0, 0, 0, 0, 0, 0, 0, &low)) {
+        error = ::GetLastError();
+        return false;
+    }
+    TOKEN_MANDATORY_LABEL label{};
+    label.Label.Attributes = SE_GROUP_INTEGRITY;
+    label.Label.Sid = low;
+    const bool lowered = ::SetTokenInformation(token.get(), TokenIntegrityLevel, &label,
+                                               static_cast<DWORD>(sizeof label + ::GetLengthSid(low))) != 0;
+    error = ::GetLastError();
+    ::FreeSid(low);
+    return lowered;
+}
+
 // What the exception that ended a process was, in words.
 std::string exceptionName(DWORD code) {
     switch (code) {
@@ -209,11 +245,12 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     if (file.find('.', lastPart == std::string::npos ? 0 : lastPart) == std::string::npos) {
         file += ".exe";
     }
-    const auto fail = [&](DWORD error) {
-        failure = file + ": " + systemErrorText(error);
+    const auto failBecause = [&](const std::string& what, DWORD error) {
+        failure = file + " cannot be started: " + what + systemErrorText(error);
         native = Native{};
         return false;
     };
+    const auto fail = [&](DWORD error) { return failBecause({}, error); };
     // The program's path as the system takes it, and the words of its command line.
     const std::optional<std::wstring> programPath = widePath(file);
     std::vector<std::string> named{file};
@@ -259,7 +296,12 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
 
     native.job = Handle(::CreateJobObjectW(nullptr, nullptr));
     if (!native.job || !setJobLimits(native.job.get(), nullptr, limits, native.cpuLimitTicks)) {
-        return fail(::GetLastError());
+        return failBecause("its limits could not be set: ", ::GetLastError());
+    }
+    Handle token;
+    DWORD tokenError = 0;
+    if (!makeRestrictedLowToken(token, tokenError)) {
+        return failBecause("its rights could not be lowered: ", tokenError);
     }
     // No desktop, clipboard, other programs' windows or system settings; a system that cannot hold
     // a job to these still has its memory and time limits.
@@ -291,10 +333,11 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     std::wstring settings = environmentBlock(environment);
     PROCESS_INFORMATION started{};
     const bool created =
-        listed && ::CreateProcessW(programPath->c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                   CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW |
-                                       EXTENDED_STARTUPINFO_PRESENT | CREATE_DEFAULT_ERROR_MODE,
-                                   settings.data(), nullptr, &startup.StartupInfo, &started) != 0;
+        listed &&
+        ::CreateProcessAsUserW(token.get(), programPath->c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                               CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW |
+                                   EXTENDED_STARTUPINFO_PRESENT | CREATE_DEFAULT_ERROR_MODE,
+                               settings.data(), nullptr, &startup.StartupInfo, &started) != 0;
     const DWORD createError = listed ? ::GetLastError() : listError;
     ::DeleteProcThreadAttributeList(attributes);
     if (!created) {
@@ -307,16 +350,16 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         const DWORD error = ::GetLastError();
         ::TerminateProcess(native.process.get(), kKilledStatus);
         ::WaitForSingleObject(native.process.get(), INFINITE);
-        return fail(error);
+        return failBecause("its limits could not be set: ", error);
     }
     ::ResumeThread(thread.get());
     return true;
 }
 
-void ChildProcess::setLimits(const ChildLimits& limits) {
-    if (running()) {
-        setJobLimits(m_native->job.get(), m_native->process.get(), limits, m_native->cpuLimitTicks);
-    }
+bool ChildProcess::setLimits(const ChildLimits& limits) {
+    // The program holds no handle to its job: only this process changes its limits.
+    return running() &&
+           setJobLimits(m_native->job.get(), m_native->process.get(), limits, m_native->cpuLimitTicks);
 }
 
 ChildProcess::Io ChildProcess::send(std::string_view bytes, std::size_t& sent,

@@ -33,6 +33,7 @@
 namespace {
 
 using namespace orvane::gui;
+using orvane::MessageIcon;
 
 class AnsweringPrompter final : public Prompter {
 public:

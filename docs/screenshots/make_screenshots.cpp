@@ -1,6 +1,6 @@
-// Makes the README's screenshots: every window of the program as a user sees it, with a prompter that
-// answers every question with Yes and every file dialog from a list. Run by make_screenshots.sh under
-// Xvfb with a DejaVu-only font set; writes PNG files into the folder given as the first argument.
+// Makes the screenshots of docs/screenshots.md: every window of the program as a user sees it, with a
+// prompter that answers every question with Yes and every file dialog from a list. Run by make_screenshots.sh
+// under Xvfb with a DejaVu-only font set; writes PNG files into the folder given as the first argument.
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
 #include "gui/app/extraction_options_dialog.h"

@@ -22,12 +22,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -59,10 +61,19 @@ void settle(int ms = 300) {
     QTest::qWait(ms);
 }
 
+// Writes one screenshot; a picture that cannot be written ends the tool with status 1, so that the
+// test that runs it fails.
+void keep(const QPixmap& picture, const QString& path) {
+    if (picture.isNull() || !picture.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    std::fprintf(stderr, "wrote %s\n", qPrintable(path));
+}
+
 void shoot(QWidget& widget, const QString& path) {
     settle();
-    widget.grab().save(path);
-    std::fprintf(stderr, "wrote %s\n", qPrintable(path));
+    keep(widget.grab(), path);
 }
 
 void write(const QString& path, const QByteArray& bytes) {
@@ -78,6 +89,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QStandardPaths::setTestModeEnabled(true);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(out);
     const QString sources = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     // A fixed folder, not a random one: its path shows in the windows, and remade screenshots must
     // only differ where the windows changed.
@@ -136,7 +148,7 @@ int main(int argc, char** argv) {
         settle(100);
     }
     settle(500);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/workspace-1024x768.png"));
+    keep(QGuiApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/workspace-1024x768.png"));
     frame->mdiArea()->closeAllSubWindows();
     settle();
 
@@ -177,7 +189,7 @@ int main(int argc, char** argv) {
     QMenu* tools = frame->findChild<QMenu*>(QStringLiteral("menuitem_tools"));
     frame->menuBar()->setActiveAction(tools->menuAction());
     settle(500);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/frame-menu.png"));
+    keep(QGuiApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/frame-menu.png"));
     tools->hide();
     settle();
 
@@ -189,7 +201,7 @@ int main(int argc, char** argv) {
     frame->findChild<QAction*>(QStringLiteral("menuitem_help"))->trigger();
     shoot(*frame->helpWindow(), out + QStringLiteral("/help.png"));
     settle(300);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/help-over-frame.png"));
+    keep(QGuiApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/help-over-frame.png"));
     frame->helpWindow()->close();
 
     // Every extraction option on: the window names them all.

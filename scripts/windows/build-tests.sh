@@ -17,7 +17,7 @@ qt="$cache/qt-6.4.2"
 # shellcheck source=toolchain-roots.sh
 source "$root/scripts/windows/toolchain-roots.sh"
 roots=()
-options=(-DORVANE_BUILD_GUI=OFF)
+options=(-DORVANE_BUILD_GUI=OFF -DORVANE_WINE_QT=)
 if [[ ${1:-} == --gui ]]; then
     shift
     roots+=("$qt")

@@ -39,7 +39,7 @@ bench_options() {
             echo "usage: $usage" >&2
             exit 2
         fi
-        bench_option[$name]=$value
+        bench_option["$name"]=$value
     done
     if [[ -n ${bench_option[--runs]+set} && ! ${bench_option[--runs]} =~ ^[1-9][0-9]*$ ]]; then
         echo "--runs takes a whole number of at least 1, not '${bench_option[--runs]}'" >&2

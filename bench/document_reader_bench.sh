@@ -14,36 +14,25 @@
 # `git archive`, in build-bench-base/src), generates bench/documents_corpus_pdf once (seed 1).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=support/common.sh
+source "$(dirname "$0")/support/common.sh"
+declare -A bench_option=([--runs]=5 [--base]=b73f63b)
+bench_options "bench/document_reader_bench.sh [--runs N] [--base COMMIT]" "$@"
+root=$bench_root
 corpus=$root/bench/documents_corpus_pdf
-runs=5
-base=b73f63b
-while [[ $# -gt 0 ]]; do
-    case $1 in
-    --runs) runs=$2; shift 2 ;;
-    --base) base=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--base COMMIT]" >&2; exit 2 ;;
-    esac
-done
-for tool in python3 git; do
-    command -v "$tool" >/dev/null || { echo "document_reader_bench: $tool is missing" >&2; exit 2; }
-done
+runs=${bench_option[--runs]}
+base=${bench_option[--base]}
+bench_need python3 python3
+bench_need git git
 
-build_bench() { # source folder, build folder
-    if [[ ! -f $2/build.ninja ]]; then
-        cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
-            -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
-    fi
-    cmake --build "$2" --target orvane_documents_bench orvane-document-reader >/dev/null
-}
-build_bench "$root" "$root/build-bench"
+bench_build "$root/build-bench" orvane_documents_bench orvane-document-reader
 base_source=$root/build-bench-base/src
 if [[ ! -f $base_source/.commit || $(cat "$base_source/.commit") != "$base" ]]; then
     rm -rf "$base_source" && mkdir -p "$base_source"
     git -C "$root" archive "$base" | tar -x -C "$base_source"
     echo "$base" >"$base_source/.commit"
 fi
-build_bench "$base_source" "$root/build-bench-base/build"
+bench_build --source "$base_source" "$root/build-bench-base/build" orvane_documents_bench orvane-document-reader
 
 if [[ ! -f $corpus/.complete ]]; then
     rm -rf "$corpus"

@@ -9,24 +9,23 @@
 # Builds Release into build-bench (or reuses it), generates bench/documents_corpus once (seed 1).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=support/common.sh
+source "$(dirname "$0")/support/common.sh"
+declare -A bench_option=([--runs]=5)
+bench_options "bench/documents_bench.sh [--runs N]" "$@"
+root=$bench_root
 build=$root/build-bench
 corpus=$root/bench/documents_corpus
 plain=$root/bench/corpus
 out=$root/bench/out
-runs=5
-if [[ ${1:-} == --runs ]]; then
-    runs=$2
-fi
-for tool in rg hyperfine unzip zcat python3; do
-    command -v "$tool" >/dev/null || { echo "documents_bench: $tool is missing" >&2; exit 2; }
-done
+runs=${bench_option[--runs]}
+bench_need rg ripgrep
+bench_need hyperfine hyperfine
+bench_need unzip unzip
+bench_need zcat gzip
+bench_need python3 python3
 
-if [[ ! -f $build/build.ninja ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
-        -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target orvane_documents_bench >/dev/null
+bench_build "$build" orvane_documents_bench
 bench=$build/bin/orvane_documents_bench
 
 if [[ ! -f $corpus/.complete ]]; then

@@ -8,34 +8,22 @@
 # Builds Release into build-bench (or reuses it), generates bench/corpus once (seed 1).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=support/common.sh
+source "$(dirname "$0")/support/common.sh"
+declare -A bench_option=([--runs]=5)
+bench_options "bench/extract_bench.sh [--runs N]" "$@"
+root=$bench_root
 build=$root/build-bench
 corpus=$root/bench/corpus
 out=$root/bench/out
-runs=5
-if [[ ${1:-} == --runs ]]; then
-    runs=$2
-fi
+runs=${bench_option[--runs]}
 
-need() {
-    command -v "$1" >/dev/null 2>&1 && return 0
-    if [[ $(id -u) -eq 0 ]]; then
-        apt-get install -y -qq "$2" >/dev/null
-    else
-        echo "extract_bench: $1 is missing (Debian package $2)" >&2
-        exit 2
-    fi
-}
-need rg ripgrep
-need hyperfine hyperfine
-need python3 python3
-[[ -x /usr/bin/time ]] || need /usr/bin/time time
+bench_need rg ripgrep
+bench_need hyperfine hyperfine
+bench_need python3 python3
+bench_need /usr/bin/time time
 
-if [[ ! -f $build/build.ninja ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
-        -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target orvane-cli orvane_extract_bench orvane_read_floor orvane_extract_run >/dev/null
+bench_build "$build" orvane-cli orvane_extract_bench orvane_read_floor orvane_extract_run
 cli=$build/bin/orvane-cli
 
 if [[ ! -f $corpus/.complete ]]; then

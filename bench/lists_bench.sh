@@ -6,32 +6,34 @@
 #   merge      the same two lists, doubles removed   vs  awk '!seen[$0]++' action reference
 #   reformat   a 2M list with doubles, doubles removed   vs  awk '!seen[$0]++' list
 #   split      the 2M list into files of 10,000   vs  split -l 10000
-# Each pair is checked to give the same bytes, timed side by side with hyperfine (medians of RUNS
-# runs, at least 5), and the ratio of the medians is printed against its target (purge, merge and
-# reformat at least 5x faster than awk; split at most 1.0x split -l); then the peak memory of each
-# orvane-cli run (/usr/bin/time -v), target under 250 MB.
+# Each pair is checked to give the same bytes, timed side by side with hyperfine (medians of --runs N
+# runs, or RUNS, default 7, at least 5), and the ratio of the medians is printed against its target
+# (purge, merge and reformat at least 5x faster than awk; split at most 1.0x split -l); then the peak
+# memory of each orvane-cli run (/usr/bin/time -v), target under 250 MB.
 #
 # orvane-cli rewrites its list in place, so every run starts from a fresh copy (hyperfine --prepare).
 # The orvane-cli figures are for --no-backup (awk makes no copy either); the default run with its
 # backup is timed too. Both save through a temporary file flushed to disk.
 #
-# usage: bench/lists_bench.sh [build-dir]     (default build-bench-ops, configured as Release)
+# usage: bench/lists_bench.sh [--runs N] [build-dir]     (default build-bench-ops, configured as Release)
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-build=${1:-build-bench-ops}
+# shellcheck source=support/common.sh
+source "$(dirname "$0")/support/common.sh"
+declare -A bench_option=([--runs]=${RUNS:-7})
+bench_options "bench/lists_bench.sh [--runs N] [build-dir]" "$@"
+cd "$bench_root"
+build=${bench_arguments[0]:-build-bench-ops}
+runs=${bench_option[--runs]}
+[ "$runs" -ge 5 ] || runs=5
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-lists-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-if [ ! -x /usr/bin/time ]; then
-    echo "== installing GNU time for the memory figures"
-    if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq time >/dev/null; else sudo apt-get install -y -qq time >/dev/null; fi
-fi
-command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 2; }
+bench_need /usr/bin/time time
+bench_need hyperfine hyperfine
 
 echo "== building orvane-cli (Release) in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target orvane-cli >/dev/null
+bench_build "$build" orvane-cli
 cli=$(realpath "$build/bin/orvane-cli")
 
 echo "== generating lists in $work"
@@ -93,8 +95,6 @@ bench() { # name json hyperfine-arguments...
     local name=$1 json=$2
     shift 2
     echo "== $name"
-    local runs=${RUNS:-7}
-    [ "$runs" -ge 5 ] || runs=5
     hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json" "$@" | grep -E "Time|±|^Benchmark" || true
 }
 bench purge "$work/purge.json" \

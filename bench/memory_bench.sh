@@ -9,20 +9,17 @@
 # committed; about 2 x N MB).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=support/common.sh
+source "$(dirname "$0")/support/common.sh"
+declare -A bench_option=([--megabytes]=2048)
+bench_options "bench/memory_bench.sh [--megabytes N]" "$@"
+root=$bench_root
 build=$root/build-bench
 big=$root/bench/big
-megabytes=2048
-if [[ ${1:-} == --megabytes ]]; then
-    megabytes=$2
-fi
-[[ -x /usr/bin/time ]] || apt-get install -y -qq time >/dev/null
+megabytes=${bench_option[--megabytes]}
+bench_need /usr/bin/time time
 
-if [[ ! -f $build/build.ninja ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
-        -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target orvane-cli >/dev/null
+bench_build "$build" orvane-cli
 cli=$build/bin/orvane-cli
 domains="--domains $root/resources/domains.ini"
 

@@ -7,21 +7,18 @@
 # Builds Release into build-bench (or reuses it), generates bench/out/sources once.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=support/common.sh
+source "$(dirname "$0")/support/common.sh"
+declare -A bench_option=([--runs]=5)
+bench_options "bench/sources_bench.sh [--runs N]" "$@"
+root=$bench_root
 build=$root/build-bench
 out=$root/bench/out
 corpus=$out/sources
-runs=5
-if [[ ${1:-} == --runs ]]; then
-    runs=$2
-fi
-command -v hyperfine >/dev/null || { echo "sources_bench: hyperfine is missing (Debian package hyperfine)" >&2; exit 2; }
+runs=${bench_option[--runs]}
+bench_need hyperfine hyperfine
 
-if [[ ! -f $build/build.ninja ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
-        -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target orvane-cli >/dev/null
+bench_build "$build" orvane-cli
 cli=$build/bin/orvane-cli
 
 if [[ ! -f $corpus/.complete ]]; then

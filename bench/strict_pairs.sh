@@ -8,16 +8,16 @@
 # Uses build-bench and bench/corpus as extract_bench.sh makes them (and makes them the same way).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=support/common.sh
+source "$(dirname "$0")/support/common.sh"
+declare -A bench_option=()
+bench_options "bench/strict_pairs.sh [PAIRS]   (default 30)" "$@"
+root=$bench_root
 build=$root/build-bench
 corpus=$root/bench/corpus
-pairs=${1:-30}
+pairs=${bench_arguments[0]:-30}
 
-if [[ ! -f $build/build.ninja ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_BENCH=ON \
-        -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target orvane-cli >/dev/null
+bench_build "$build" orvane-cli
 cli=$build/bin/orvane-cli
 if [[ ! -f $corpus/.complete ]]; then
     rm -rf "$corpus"

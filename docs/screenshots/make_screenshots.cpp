@@ -1,6 +1,6 @@
-// Makes the README's screenshots: every window of the program as a user sees it, with a prompter that
-// answers every question with Yes and every file dialog from a list. Run by make_screenshots.sh under
-// Xvfb with a DejaVu-only font set; writes PNG files into the folder given as the first argument.
+// Makes the screenshots of docs/screenshots.md: every window of the program as a user sees it, with a
+// prompter that answers every question with Yes and every file dialog from a list. Run by make_screenshots.sh
+// under Xvfb with a DejaVu-only font set; writes PNG files into the folder given as the first argument.
 #include "gui/app/about_window.h"
 #include "gui/app/agreement_window.h"
 #include "gui/app/extraction_options_dialog.h"
@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
@@ -32,6 +33,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <utility>
 
@@ -64,10 +66,19 @@ void settle(int ms = 300) {
     QTest::qWait(ms);
 }
 
+// Writes one screenshot; a picture that cannot be written ends the tool with status 1, so that the
+// test that runs it fails.
+void keep(const QPixmap& picture, const QString& path) {
+    if (picture.isNull() || !picture.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    std::fprintf(stderr, "wrote %s\n", qPrintable(path));
+}
+
 void shoot(QWidget& widget, const QString& path) {
     settle();
-    widget.grab().save(path);
-    std::fprintf(stderr, "wrote %s\n", qPrintable(path));
+    keep(widget.grab(), path);
 }
 
 void write(const QString& path, const QByteArray& bytes) {
@@ -83,6 +94,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QStandardPaths::setTestModeEnabled(true);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(out);
     const QString sources = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     // A fixed folder, not a random one: its path shows in the windows, and remade screenshots must
     // only differ where the windows changed.
@@ -141,14 +153,14 @@ int main(int argc, char** argv) {
         settle(100);
     }
     settle(500);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/workspace-1024x768.png"));
+    keep(QGuiApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/workspace-1024x768.png"));
     // The same three tiled: none covers another, and the work area scrolls to what does not fit.
     for (const auto& [command, name] :
          {std::pair{"menuitem_tilevertical", "/tile-vertical-1024x768.png"},
           std::pair{"menuitem_tilehorizontal", "/tile-horizontal-1024x768.png"}}) {
         frame->findChild<QAction*>(QString::fromLatin1(command))->trigger();
         settle(500);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(out + QLatin1String(name));
+        keep(QGuiApplication::primaryScreen()->grabWindow(0), out + QLatin1String(name));
     }
     frame->mdiArea()->closeAllSubWindows();
     settle();
@@ -190,7 +202,7 @@ int main(int argc, char** argv) {
     QMenu* tools = frame->findChild<QMenu*>(QStringLiteral("menuitem_tools"));
     frame->menuBar()->setActiveAction(tools->menuAction());
     settle(500);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/frame-menu.png"));
+    keep(QGuiApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/frame-menu.png"));
     tools->hide();
     settle();
 
@@ -202,7 +214,7 @@ int main(int argc, char** argv) {
     frame->findChild<QAction*>(QStringLiteral("menuitem_help"))->trigger();
     shoot(*frame->helpWindow(), out + QStringLiteral("/help.png"));
     settle(300);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/help-over-frame.png"));
+    keep(QGuiApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/help-over-frame.png"));
     frame->helpWindow()->close();
 
     // Every extraction option on: the window names them all.
@@ -248,7 +260,7 @@ int main(int argc, char** argv) {
             table->setCurrentIndex(table->model()->index(4, 0));
         }
         settle(500);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/cleaner-1024x768.png"));
+        keep(QGuiApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/cleaner-1024x768.png"));
         frame->mdiArea()->closeAllSubWindows();
         settle();
     }

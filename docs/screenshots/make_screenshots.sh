@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots on a 1024x768 desktop whose only fonts are DejaVu (fontconfig sees
+# Makes the screenshots of docs/screenshots.md on a 1024x768 desktop whose only fonts are DejaVu (fontconfig sees
 # nothing else) with Debian's stock font rules (/etc/fonts/conf.d: hinting, aliases), under a virtual
 # X display: every caption must still be whole. Build first:
 #   cmake --build build --target orvane-screenshots

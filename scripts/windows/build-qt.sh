@@ -53,8 +53,10 @@ build="$work/build"
 start=$(date +%s)
 record_time() { echo "$(($(date +%s) - start))" >>"$work/run-seconds"; }
 trap record_time EXIT
-# Only what the desktop program uses: Widgets on the raster engine, no OpenGL, no network, SQL or D-Bus;
-# text through Windows' own font engine (no FreeType, no HarfBuzz shaping), PNG icons only (no JPEG),
+# Only what the desktop program and its window tests use: Widgets on the raster engine, Qt Test and the
+# offscreen platform for the tests under Wine (the offscreen platform draws text with Qt's own FreeType;
+# the program's windows use Windows' own font engine), no OpenGL, no network, SQL or D-Bus, no
+# HarfBuzz shaping, PNG icons only (no JPEG),
 # no PDF writer, and none of the widgets and text formats the program never shows (graphics view,
 # calendars, colour and font dialogs, wizards, undo, ODF and Markdown). No tablet input: Debian's source
 # leaves out the Wintab headers that the Windows plugin's tablet support is compiled against.
@@ -69,8 +71,8 @@ cmake -S "$src" -B "$build" -G Ninja \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF \
-    -DFEATURE_freetype=OFF -DFEATURE_harfbuzz=OFF -DFEATURE_jpeg=OFF -DFEATURE_pdf=OFF \
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON \
+    -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=OFF -DFEATURE_jpeg=OFF -DFEATURE_pdf=OFF \
     -DFEATURE_graphicsview=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF \
     -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_lcdnumber=OFF \
     -DFEATURE_dial=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF \

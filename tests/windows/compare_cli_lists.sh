@@ -19,8 +19,10 @@ for program in "$linux_cli" "$windows_cli"; do
     [[ -x $program || -f $program ]] || { echo "missing: $program" >&2; exit 2; }
 done
 
-export WINEDEBUG=-all
-export WINEPREFIX=${WINEPREFIX:-$windows_build/wine-prefix}
+# The Windows build's own Wine prefix, with a home folder of its own (nothing lands in the user's).
+# shellcheck source=../../scripts/windows/wine-environment.sh
+source "$here/scripts/windows/wine-environment.sh"
+wine_environment "${WINEPREFIX:-$windows_build/wine-prefix}"
 [[ -d $WINEPREFIX ]] || wineboot -i >/dev/null 2>&1
 # One Wine server for the whole script: one that shuts down as the next program starts can fail that
 # program's start ("Internal error").

@@ -6,6 +6,7 @@
 
 #include "engine/lists/list_file.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ void checkLoad(const std::string& bytes, const ModelList& model, std::size_t cap
         return !stopped;
     };
     const LoadOutcome outcome = loadListFile(path, capacity, hook);
+    // A file bigger than a full list of that capacity can be is refused from its size, unread.
+    if (bytes.size() > largestListFile(std::max<std::size_t>(capacity, 1))) {
+        expectTrue("loadListFile: a file past the size of a full list is refused unread",
+                   outcome.status == LoadStatus::CannotRead && calls.empty());
+        return;
+    }
     expectTrue("loadListFile: the hook is called, 0 first", !calls.empty() && calls.front() == 0);
     for (std::size_t i = 1; i < calls.size(); ++i) {
         expectTrue("loadListFile: hook values never go back", calls[i - 1] <= calls[i]);

@@ -4,6 +4,7 @@
 #include "engine/common/number_text.h"
 #include "engine/common/path_text.h"
 #include "engine/platform/file_lock.h"
+#include "engine/platform/file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -335,7 +336,7 @@ std::string splitFamilyPrefix(std::string_view listPath) {
 }
 
 bool isInSplitFamily(std::string_view path, std::string_view listPath) {
-    return path.starts_with(splitFamilyPrefix(listPath));
+    return pathStartsWith(path, splitFamilyPrefix(listPath));
 }
 
 int splitNumberWidth(std::size_t entries, std::size_t perChunk) {

@@ -95,8 +95,9 @@ private:
     // this depth; stops at the archive's first failure or when `onMember` says false.
     template <typename OnMember>
     bool forEachMember(std::string_view name, std::string_view bytes, ContentKind kind, int depth,
-                       OnMember onMember) {
-        const std::unique_ptr<ArchiveReader> reader = std::make_unique<LibarchiveReader>(bytes, kind);
+                       OnMember onMember, bool wholeStream = false) {
+        const std::unique_ptr<ArchiveReader> reader =
+            std::make_unique<LibarchiveReader>(bytes, kind, wholeStream);
         std::string& data = m_state.memberBytes[static_cast<std::size_t>(depth)];
         while (true) {
             switch (reader->next()) {
@@ -113,10 +114,24 @@ private:
         }
     }
 
-    bool archive(std::string_view name, std::string_view bytes, ContentKind kind, int depth) {
-        return forEachMember(name, bytes, kind, depth, [&](ArchiveReader& reader, std::string& data) {
-            return readMember(reader, joinMember(name, reader.name()), data, depth) || skipFailedMember();
-        });
+    bool archive(std::string_view name, std::string_view bytes, ContentKind kind, int depth,
+                 bool wholeStream = false) {
+        bool anyMember = false;
+        const bool read = forEachMember(
+            name, bytes, kind, depth,
+            [&](ArchiveReader& reader, std::string& data) {
+                anyMember = true;
+                return readMember(reader, joinMember(name, reader.name()), data, depth) || skipFailedMember();
+            },
+            wholeStream);
+        // Compressed text that begins with zero bytes passes for a tar archive that is empty (a zero
+        // block ends one) or broken: with no member found, the stream is read as the text it holds.
+        if (anyMember || wholeStream || !isCompressedStreamKind(kind) ||
+            (!read && m_result.status != FileTextStatus::Failed)) {
+            return read;
+        }
+        m_result = FileTextResult{};
+        return archive(name, bytes, kind, depth, true);
     }
 
     // When broken members are skipped: the member that just failed (or the deepest one inside it) is

@@ -5,10 +5,12 @@
 
 namespace orvane {
 
-LibarchiveReader::LibarchiveReader(std::string_view bytes, ContentKind kind)
+LibarchiveReader::LibarchiveReader(std::string_view bytes, ContentKind kind, bool wholeStream)
     : m_archive(archive_read_new()), m_kind(kind), m_stream(isCompressedStreamKind(kind)) {
     archive_read_support_filter_all(m_archive);
-    if (m_stream) {
+    if (m_stream && wholeStream) {
+        archive_read_support_format_raw(m_archive);
+    } else if (m_stream) {
         // A compressed stream holds a tar (or cpio) archive, or else the one file it was made of, read
         // as it stands: the other formats would take ordinary text for an archive (a listing format
         // reads a JSON or a changelog as a list of file names). A zip or any archive inside is opened

@@ -11,10 +11,11 @@ struct archive_entry;
 
 namespace orvane {
 
-// An archive held in memory, read with libarchive (every format and filter it knows).
+// An archive held in memory, read with libarchive (every format and filter it knows). With `wholeStream`,
+// a compressed stream is read as the one file it was made of, never as a tar or cpio archive.
 class LibarchiveReader final : public ArchiveReader {
 public:
-    LibarchiveReader(std::string_view bytes, ContentKind kind);
+    LibarchiveReader(std::string_view bytes, ContentKind kind, bool wholeStream = false);
     ~LibarchiveReader() override;
     LibarchiveReader(const LibarchiveReader&) = delete;
     LibarchiveReader& operator=(const LibarchiveReader&) = delete;

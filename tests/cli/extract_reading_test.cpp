@@ -279,6 +279,27 @@ TEST_F(ExtractReadingTest, SkippedFilesAreNamedOneALineAndTheListIsWritten) {
     EXPECT_EQ(readFile(m_folder.file("Directory  - Extracted.txt")), "ann@example.com\r\n");
 }
 
+// One small file holding more addresses than a list can hold (an 82 KB .gz of one address 2,000,001
+// times) is skipped like an unreadable file, or named where the job ends.
+TEST_F(ExtractReadingTest, AFileOverTheAddressCapacityIsSkippedOrNamed) {
+    m_folder.write("a.txt", "ann@example.com");
+    std::string text;
+    for (int k = 0; k < 2'000'001; ++k) {
+        text += "x@example.com\n";
+    }
+    const std::string big =
+        m_folder.write("big.gz", orvane::test::pack(orvane::test::Packing::Gz, {{"big.txt", text}}));
+    const Result skipped = run({"extract", "--documents", "--skip-unreadable", m_folder.path()});
+    EXPECT_EQ(skipped.code, 0) << skipped.err;
+    EXPECT_EQ(skipped.err, "orvane-cli: extract: skipped big.gz: it holds more than 2,000,000 potential "
+                           "e-mail addresses, more than one output file can hold\n");
+    EXPECT_EQ(readFile(m_folder.file("Directory  - Extracted.txt")), "ann@example.com\r\n");
+
+    const Result named = run({"extract", "-y", "--documents", m_folder.path()});
+    EXPECT_EQ(named.code, 2);
+    EXPECT_NE(named.err.find("were found in the file " + big + ";"), std::string::npos) << named.err;
+}
+
 // Six zips, each inside the one before, each with an address of its own: the four outer ones are
 // read, the fifth is named as passed over (with or without skipping, and beside a skipped member)
 // and neither it nor the sixth inside it is read.

@@ -263,6 +263,51 @@ TEST_P(ExtractionPoolTest, ManyFilesGiveTheOrderCapacityAndCancelOfOnePass) {
     EXPECT_EQ(cancelling.names.size(), 30u);
 }
 
+// A file that alone holds more addresses than the job's capacity can never be read into one list: it
+// is skipped and named like an unreadable file, or named where the job ends. The capacity passed by
+// files together still ends the job, naming none (a smaller file would fit).
+TEST_P(ExtractionPoolTest, AFileHoldingMoreThanTheCapacityIsSkippedOrNamed) {
+    m_folder.write("a.txt", "a@example.com b@example.com");
+    const std::string big =
+        m_folder.write("big.txt", "x@example.com x@example.com x@example.com x@example.com");
+    m_folder.write("c.txt", "c@example.com");
+    ExtractionRequest request = directory(false);
+    request.addressCapacity = 3;
+    request.reading.skipUnreadable = true;
+    const ExtractionOutcome skipped = extractAddresses(request, m_observer);
+    ASSERT_EQ(skipped.status, ExtractionStatus::Written) << outcomeDetail(skipped);
+    EXPECT_EQ(readFile(skipped.outputPath), "a@example.com\r\nb@example.com\r\nc@example.com\r\n");
+    ASSERT_EQ(skipped.skipped.size(), 1u);
+    EXPECT_EQ(skipped.skipped[0].path, "big.txt");
+    EXPECT_EQ(skipped.skipped[0].reason,
+              "it holds more than 3 potential e-mail addresses, more than one output file can hold");
+
+    request.reading.skipUnreadable = false;
+    const ExtractionOutcome named = extractAddresses(request, m_observer);
+    EXPECT_EQ(named.status, ExtractionStatus::TooManyAddresses);
+    ASSERT_TRUE(named.error);
+    EXPECT_EQ(named.error->path, big);
+    EXPECT_NE(outcomeMessage(named)->text.find("were found in the file " + big + ";"), std::string::npos);
+
+    // Two and two: only together past the capacity.
+    m_folder.write("big.txt", "x@example.com y@example.com");
+    request.reading.skipUnreadable = true;
+    const ExtractionOutcome together = extractAddresses(request, m_observer);
+    EXPECT_EQ(together.status, ExtractionStatus::TooManyAddresses);
+    EXPECT_FALSE(together.error);
+    EXPECT_TRUE(together.skipped.empty());
+
+    // A single file read in parts as it is decoded.
+    m_folder.write("big.txt", "x@example.com x@example.com x@example.com x@example.com");
+    ExtractionRequest alone = single(big);
+    alone.addressCapacity = 3;
+    alone.reading.decodeText = true;
+    const ExtractionOutcome decoded = extractAddresses(alone, m_observer);
+    EXPECT_EQ(decoded.status, ExtractionStatus::TooManyAddresses);
+    ASSERT_TRUE(decoded.error);
+    EXPECT_EQ(decoded.error->path, big);
+}
+
 // A list of more than a megabyte is written while the files are scanned; until the job ends well,
 // the old list stays as it was and nothing else is named in the folder, and a list that cannot be
 // written is reported at the end.
@@ -349,7 +394,16 @@ TEST_P(ExtractionPoolTest, BigFilesFindWhatOnePassFinds) {
     request.addressCapacity = candidates;
     EXPECT_EQ(extractAddresses(request, m_observer).status, ExtractionStatus::Written);
     request.addressCapacity = candidates - 1;
-    EXPECT_EQ(extractAddresses(request, m_observer).status, ExtractionStatus::TooManyAddresses);
+    const ExtractionOutcome full = extractAddresses(request, m_observer);
+    EXPECT_EQ(full.status, ExtractionStatus::TooManyAddresses);
+    ASSERT_TRUE(full.error);
+    EXPECT_EQ(full.error->path, path);
+    request.reading.skipUnreadable = true; // the one file is skipped and named
+    const ExtractionOutcome skipped = extractAddresses(request, m_observer);
+    EXPECT_EQ(skipped.status, ExtractionStatus::NothingFound);
+    ASSERT_EQ(skipped.skipped.size(), 1u);
+    EXPECT_EQ(skipped.skipped[0].path, path);
+    request.reading.skipUnreadable = false;
     struct CancelPastMiddle final : ExtractionObserver {
         std::uint64_t size = 0;
         bool askReplace(const std::string&) override { return true; }

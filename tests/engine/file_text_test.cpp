@@ -100,6 +100,7 @@ TEST(FileTextReaderTest, NeedsWholeFileOnlyForWhatItOpens) {
 }
 
 TEST(FileTextReaderTest, ArchivesHandEveryMemberInOrderNamedInsideTheFile) {
+    const auto zeros = [](std::size_t count) { return std::string(count, '\0'); };
     const std::string inner = pack(Packing::Zip, {{"deep.txt", "inner@example.com"}});
     const std::string json = "{\n \"email\":\"dev@example.com\"\n}\n";
     struct Case {
@@ -120,6 +121,16 @@ TEST(FileTextReaderTest, ArchivesHandEveryMemberInOrderNamedInsideTheFile) {
         // Compressed text that a listing format would take for an archive of file names.
         {"gz of JSON", pack(Packing::Gz, {{"data", json}}), {{"", json}}},
         {"xz around a zip", pack(Packing::Xz, {{"data", inner}}), {{"deep.txt", "inner@example.com"}}},
+        // Compressed text that begins with zero bytes, which a tar reader takes for an empty archive.
+        {"gz of text after 1 KiB of zero bytes",
+         pack(Packing::Gz, {{"data", zeros(1024) + " z@x.net"}}),
+         {{"", zeros(1024) + " z@x.net"}}},
+        {"bz2 of text after 512 zero bytes",
+         pack(Packing::Bz2, {{"data", zeros(512) + " z@x.net"}}),
+         {{"", zeros(512) + " z@x.net"}}},
+        {"xz of text after 20 KiB of zero bytes",
+         pack(Packing::Xz, {{"data", zeros(20480) + " z@x.net"}}),
+         {{"", zeros(20480) + " z@x.net"}}},
     };
     for (const Case& c : cases) {
         const Reading reading = readDocuments(c.bytes);

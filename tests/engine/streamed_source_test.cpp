@@ -2,6 +2,8 @@
 // an address or an encoded run that crosses a cut is found exactly once and decodes as in the whole,
 // so the addresses are those of the whole input, in its order; and an extraction job that streams
 // holds no table of every address.
+#include "engine/common/number_text.h"
+#include "engine/document_fixtures.h"
 #include "engine/documents/text_decoder.h"
 #include "engine/extract/address_scanner.h"
 #include "engine/extract/extraction.h"
@@ -97,6 +99,57 @@ TEST(StreamedSourceTest, ADecodedFileOfEveryPartSizeScansAsTheWhole) {
         ASSERT_EQ(entriesOf(table), whole) << part;
         EXPECT_EQ(steps, (std::vector<std::uint64_t>{0, kMail.size()}));
     }
+}
+
+// A document is bounded as a file is: one past the document limit is refused, a file before it is read,
+// standard input as it comes, never held whole (here a stream that never ends); within it, it is read.
+TEST(StreamedSourceTest, ADocumentPastTheLimitIsRefusedFromAFileOrAStream) {
+    const std::string zip =
+        test::pack(test::Packing::StoredZip, {{"a.txt", "ann@example.com " + std::string(100'000, 'x')}});
+    test::TempFolder folder;
+    const std::string path = folder.write("a.zip", zip);
+    const std::string reason = "the document is larger than " + groupedNumber(zip.size() - 1) +
+                               " bytes, the most one document may take";
+    struct Case {
+        std::uint64_t limit;
+        bool fromFile;
+    };
+    for (const Case c : {Case{zip.size(), true}, Case{zip.size() - 1, true}, Case{zip.size(), false},
+                         Case{zip.size() - 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.limit) + (c.fromFile ? " file" : " stream"));
+        DocumentLimits limits;
+        limits.documentBytes = c.limit;
+        SourceReader reader(TextOptions{.documents = true, .decode = false}, limits, 4096);
+        AddressTable table;
+        const SourceScan scan = c.fromFile ? reader.scanFile(path, table, {})
+                                           : reader.scanStream(inputOf(zip), "(standard input)", table, {});
+        if (c.limit == zip.size()) {
+            EXPECT_EQ(scan.status, SourceStatus::Read) << scan.error.reason;
+            EXPECT_EQ(entriesOf(table), std::vector<std::string>{"ann@example.com"});
+        } else {
+            EXPECT_EQ(scan.status, SourceStatus::ReadFailed);
+            EXPECT_EQ(scan.error.reason, reason);
+            EXPECT_EQ(table.size(), 0u);
+        }
+    }
+
+    std::uint64_t given = 0;
+    const InputStream endless = [&](char* into, std::size_t count) {
+        const std::string_view bytes =
+            given == 0 ? std::string_view(zip) : std::string_view(zip).substr(1000);
+        count = std::min(count, bytes.size());
+        std::copy_n(bytes.data(), count, into);
+        given += count;
+        return InputRead{count, {}};
+    };
+    DocumentLimits limits;
+    limits.documentBytes = std::uint64_t{1} << 20;
+    SourceReader reader(TextOptions{.documents = true, .decode = false}, limits, 4096);
+    AddressTable table;
+    const SourceScan scan = reader.scanStream(endless, "(standard input)", table, {});
+    EXPECT_EQ(scan.status, SourceStatus::ReadFailed);
+    EXPECT_EQ(scan.error.reason, "the document is larger than 1 MiB, the most one document may take");
+    EXPECT_LE(given, limits.documentBytes + zip.size());
 }
 
 TEST(StreamedSourceTest, ARunTooLongToHoldIsCutNotHeld) {

@@ -12,6 +12,9 @@ namespace orvane {
 struct DocumentLimits {
     // The reader's memory besides the document it holds: its code, libraries and working memory.
     std::uint64_t memoryBytes = std::uint64_t{1} << 30;
+    // The largest document read: one bigger is refused before it is read (the program and the reader
+    // each hold a document whole), and standard input past it is refused as it comes.
+    std::uint64_t documentBytes = std::uint64_t{1} << 30;
     // Processor time, and time on the clock, per document.
     std::uint64_t cpuSeconds = 120;
     std::chrono::milliseconds wallTime{std::chrono::minutes(5)};

@@ -94,8 +94,9 @@ void streamKeptBytes(ExtractionJob& job, std::size_t atLeast);
 // the set of its doubles, so with doubles kept the sources need the whole table.
 void startKeptList(ExtractionJob& job);
 // Takes the entries `found` in a source, in order, into the kept list or the job's table (`hashes` as
-// KeptList::take() wants them, with a kept list that deletes doubles); false (and the job ended) when
-// they are more than the table holds: exactly where one pass in order would meet the capacity.
+// KeptList::take() wants them, with a kept list that deletes doubles); false (nothing taken, the job's
+// outcome untouched) when they are more than the table holds: exactly where one pass in order would
+// meet the capacity. The caller settles it (settleSource).
 bool takeEntries(ExtractionJob& job, const AddressTable& found, const std::uint64_t* hashes,
                  std::uint32_t originBase);
 
@@ -113,8 +114,12 @@ StageInfo fileStage(const ExtractionJob& job, ExtractionStage stage, std::size_t
                     std::uint64_t bytesDone);
 // Gives true when the job goes on after a source: it was read (the archive members it passed over are
 // named as skipped), or it could not be read and is skipped (with ReadingOptions::skipUnreadable).
-// Otherwise the job ends with the matching status.
+// Otherwise the job ends with the matching status. TableFull with no path in its error is the job's
+// addresses together passing the capacity (the job ends); with one, the named file alone holds more
+// than the capacity, and it is skipped like an unreadable file or named in the job's end.
 bool settleSource(ExtractionJob& job, const SourceScan& scan);
+// The TableFull of file `path` that alone holds more addresses than the job's capacity.
+SourceScan overCapacity(const ExtractionJob& job, const std::string& path);
 // The steps one pass over `length` positions gives (0, every stride, the length; 0 and 1 when empty);
 // false when the observer cancelled.
 bool replaySteps(ExtractionObserver& observer, std::uint64_t length);

@@ -155,9 +155,11 @@ std::optional<UserMessage> outcomeMessage(const ExtractionOutcome& outcome) {
         return warning(twoSentences(
             "The file " + pathOf(outcome) + " could not be read: " + reasonOf(outcome) + ".", kAborted));
     case ExtractionStatus::TooManyAddresses:
+        // With an error, one file alone held more than the capacity: it is named.
         return warning(twoSentences(
-            "More than " + groupedNumber(outcome.limit) +
-                " potential e-mail addresses were found; that is more than one output file can hold.",
+            "More than " + groupedNumber(outcome.limit) + " potential e-mail addresses were found" +
+                (outcome.error ? " in the file " + outcome.error->path : std::string()) +
+                "; that is more than one output file can hold.",
             kAborted));
     case ExtractionStatus::WriteFailed:
         return warning(twoSentences(

@@ -210,7 +210,7 @@ void startKeptList(ExtractionJob& job) {
 bool takeEntries(ExtractionJob& job, const AddressTable& found, const std::uint64_t* hashes,
                  std::uint32_t originBase) {
     if (found.size() > job.table.capacity() - job.entriesTaken()) {
-        return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}, {}});
+        return false;
     }
     if (job.kept) {
         job.kept->take(found, hashes, originBase);
@@ -223,13 +223,6 @@ bool takeEntries(ExtractionJob& job, const AddressTable& found, const std::uint6
 
 namespace {
 
-bool takeEntries(ExtractionJob& job, const UnitWork& work, std::uint32_t originBase) {
-    if (work.scan.status == SourceStatus::TableFull) {
-        return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}});
-    }
-    return takeEntries(job, work.table, work.hashes.data(), originBase);
-}
-
 // Takes one scanned file, in order. False when the job ends.
 bool takeFile(ExtractionJob& job, const UnitWork& work, std::size_t index, std::uint64_t bytesDone) {
     if (work.scan.status != SourceStatus::Read && work.scan.status != SourceStatus::TableFull) {
@@ -239,16 +232,16 @@ bool takeFile(ExtractionJob& job, const UnitWork& work, std::size_t index, std::
         fileStage(job, ExtractionStage::Scanning, index, bytesDone + job.files.sizes[index - 1]);
     stage.total = std::max<std::uint64_t>(work.scan.length, 1);
     job.observer.onStage(stage);
-    if (work.scan.status == SourceStatus::TableFull) {
-        return settleSource(job, work.scan);
+    if (work.scan.status == SourceStatus::TableFull) { // this file alone holds more than the capacity
+        return settleSource(job, overCapacity(job, job.prefix + job.files.names[index - 1]));
     }
     if (!replaySteps(job.observer, work.scan.length)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
     settleSource(job, work.scan); // the members it passed over
     const std::size_t firstOrigin = job.origins.size();
-    if (!takeEntries(job, work, static_cast<std::uint32_t>(firstOrigin))) {
-        return false;
+    if (!takeEntries(job, work.table, work.hashes.data(), static_cast<std::uint32_t>(firstOrigin))) {
+        return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}, {}, {}}); // the job's capacity
     }
     job.origins.insert(job.origins.end(), work.members.begin(), work.members.end());
     nameOrigins(job, firstOrigin, job.files.names[index - 1]);
@@ -349,16 +342,17 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
         if (work == nullptr) {
             return job.stop(ExtractionStatus::Cancelled);
         }
-        if (work->scan.status != SourceStatus::Read && work->scan.status != SourceStatus::TableFull) {
+        // The one file holds more than the capacity when a part alone does or the parts together do.
+        const bool full = work->scan.status == SourceStatus::TableFull ||
+                          (work->scan.status == SourceStatus::Read &&
+                           !takeEntries(job, work->table, work->hashes.data(), 0));
+        if (work->scan.status != SourceStatus::Read || full) {
             // A skipped file leaves nothing behind (and no list is written for it).
             job.table.clear();
             job.outcome.rejected.clear();
             startKeptList(job);
             job.streamed.reset();
-            return settleSource(job, work->scan);
-        }
-        if (!takeEntries(job, *work, 0)) {
-            return false;
+            return settleSource(job, full ? overCapacity(job, job.singleName) : work->scan);
         }
         keepRejections(job, work->rejections, [&job](std::uint32_t) { return job.singleName; });
         pool.release(k);

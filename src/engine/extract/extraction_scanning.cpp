@@ -1,5 +1,6 @@
 // The scanning phase of an extraction job: every source read and scanned, in order, with progress.
 
+#include "engine/common/number_text.h"
 #include "engine/extract/address_scanner.h"
 #include "engine/extract/domain_extensions.h"
 #include "engine/extract/extraction_job.h"
@@ -50,6 +51,16 @@ private:
     std::vector<Rejection> m_rejections;
 };
 
+// Whether file `path`, which filled the job's table after earlier files, holds more addresses than
+// the capacity on its own (it is read again into a table of its own; the observer sees the steps).
+bool aloneOverCapacity(ExtractionJob& job, SourceReader& reader, const std::string& path) {
+    AddressTable alone(job.request.addressCapacity);
+    prepareTable(job, alone);
+    SourceHooks hooks;
+    hooks.onStep = [&](std::uint64_t done) { return job.observer.onStep(done); };
+    return reader.scanFile(path, alone, hooks).status == SourceStatus::TableFull;
+}
+
 // Reads and scans one source on the calling thread, the observer seeing its steps as they come.
 bool scanInOrder(ExtractionJob& job, SourceReader& reader, std::size_t index, std::uint64_t bytesDone) {
     StageInfo stage = fileStage(job, ExtractionStage::Preloading, index, bytesDone);
@@ -89,6 +100,12 @@ bool scanInOrder(ExtractionJob& job, SourceReader& reader, std::size_t index, st
     if (parts && scan.status == SourceStatus::Read) {
         // What the last part left, or all of a document read whole.
         scan.status = parts->take(table);
+    }
+    if (scan.status == SourceStatus::TableFull) {
+        const std::string path = job.singleFile() ? job.singleName : job.prefix + job.files.names[index - 1];
+        if (job.singleFile() || mark.entries == 0 || aloneOverCapacity(job, reader, path)) {
+            scan = overCapacity(job, path);
+        }
     }
     if (scan.status != SourceStatus::Read) {
         table.rollBack(mark); // a skipped file leaves nothing behind
@@ -167,7 +184,16 @@ bool settleSource(ExtractionJob& job, const SourceScan& scan) {
     case SourceStatus::Stopped:
         return job.stop(ExtractionStatus::Cancelled);
     case SourceStatus::TableFull:
+        if (scan.error.path.empty()) { // the job's addresses together: no one file is to blame
+            job.outcome.limit = job.request.addressCapacity;
+            return job.stop(ExtractionStatus::TooManyAddresses);
+        }
+        if (job.request.reading.skipUnreadable) {
+            job.outcome.skipped.push_back(relativeToFolder(job, scan.error));
+            return true;
+        }
         job.outcome.limit = job.request.addressCapacity;
+        job.outcome.error = scan.error;
         return job.stop(ExtractionStatus::TooManyAddresses);
     case SourceStatus::Locked:
     case SourceStatus::OpenFailed:
@@ -182,6 +208,14 @@ bool settleSource(ExtractionJob& job, const SourceScan& scan) {
     return job.stop(scan.status == SourceStatus::Locked       ? ExtractionStatus::SourceLocked
                     : scan.status == SourceStatus::OpenFailed ? ExtractionStatus::SourceNotFound
                                                               : ExtractionStatus::SourceUnreadable);
+}
+
+SourceScan overCapacity(const ExtractionJob& job, const std::string& path) {
+    SourceScan scan;
+    scan.status = SourceStatus::TableFull;
+    scan.error = FileError{path, "it holds more than " + groupedNumber(job.request.addressCapacity) +
+                                     " potential e-mail addresses, more than one output file can hold"};
+    return scan;
 }
 
 bool replaySteps(ExtractionObserver& observer, std::uint64_t length) {

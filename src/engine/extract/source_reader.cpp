@@ -1,9 +1,12 @@
 #include "engine/extract/source_reader.h"
 
+#include "engine/common/number_text.h"
 #include "engine/extract/address_scanner.h"
 #include "engine/platform/file_system.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -98,7 +101,7 @@ int openSource(const std::string& path, std::uint64_t& size, SourceScan& scan) {
 SourceReader::SourceReader(TextOptions options, const DocumentLimits& limits, std::size_t streamPart,
                            bool skipBrokenMembers)
     : m_readsText(options.documents || options.decode), m_decodes(options.decode),
-      m_streamPart(std::max<std::size_t>(streamPart, 1)) {
+      m_documentBytes(limits.documentBytes), m_streamPart(std::max<std::size_t>(streamPart, 1)) {
     if (m_readsText) {
         m_text = std::make_unique<FileTextReader>(options, limits, skipBrokenMembers);
     }
@@ -157,7 +160,7 @@ SourceScan SourceReader::scanFile(const std::string& path, AddressTable& table, 
         return opened;
     }
     bool whole = size <= kWholeFileLimit;
-    if ((!whole && m_readsText) || m_decodes) {
+    if (((!whole || size > m_documentBytes) && m_readsText) || m_decodes) {
         char head[kHeadSize];
         SystemFailure failed;
         const std::int64_t got = readAt(fd.get(), head, sizeof head, 0, failed);
@@ -165,6 +168,9 @@ SourceScan SourceReader::scanFile(const std::string& path, AddressTable& table, 
             return failure(SourceStatus::ReadFailed, path, failed.reason);
         }
         const bool document = m_text->needsWholeFile(std::string_view(head, static_cast<std::size_t>(got)));
+        if (document && size > m_documentBytes) {
+            return tooBig(path); // before it is read: it would be held whole, here and in the reader
+        }
         if (m_decodes && !document) {
             // Text to decode: streamed from the start, whatever its size.
             const int descriptor = fd.get();
@@ -227,18 +233,69 @@ SourceScan SourceReader::scanStream(const InputStream& input, const std::string&
     if (!m_readsText || !m_text->needsWholeFile(std::string_view(m_stream.data(), head))) {
         return streamParts(input, head, std::nullopt, name, table, hooks);
     }
-    // A document is read whole.
+    return spoolDocument(input, head, name, table, hooks);
+}
+
+SourceScan SourceReader::tooBig(const std::string& name) const {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    const std::string limit = m_documentBytes % kMiB == 0 ? groupedNumber(m_documentBytes / kMiB) + " MiB"
+                                                          : groupedNumber(m_documentBytes) + " bytes";
+    return failure(SourceStatus::ReadFailed, name,
+                   "the document is larger than " + limit + ", the most one document may take");
+}
+
+SourceScan SourceReader::spoolDocument(const InputStream& input, std::size_t head, const std::string& name,
+                                       AddressTable& table, const SourceHooks& hooks) {
+    // Standard C's temporary file: deleted when closed, wherever the system keeps such files.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), &std::fclose);
+    if (!spool) {
+        return failure(SourceStatus::ReadFailed, name,
+                       "no temporary file to hold the document: " + std::string(std::strerror(errno)));
+    }
+    const auto spoolFailed = [&] {
+        return failure(SourceStatus::ReadFailed, name,
+                       "the temporary file of the document cannot be written: " +
+                           std::string(std::strerror(errno)));
+    };
+    std::uint64_t size = 0;
     std::size_t held = head;
-    while (!ended) {
-        growStream(held + std::max(m_streamPart, kHeadSize));
-        const InputRead read = input(m_stream.data() + held, m_stream.size() - held);
+    bool ended = false;
+    growStream(std::max(m_streamPart, kHeadSize));
+    while (true) {
+        if (held > 0) {
+            size += held;
+            if (size > m_documentBytes) {
+                return tooBig(name);
+            }
+            if (std::fwrite(m_stream.data(), 1, held, spool.get()) != held) {
+                return spoolFailed();
+            }
+            held = 0;
+        }
+        if (ended) {
+            break;
+        }
+        const InputRead read = input(m_stream.data(), m_stream.size());
         if (!read.failure.empty()) {
             return failure(SourceStatus::ReadFailed, name, read.failure);
         }
         ended = read.count == 0;
-        held += read.count;
+        held = read.count;
     }
-    return scanHeld(std::string_view(m_stream.data(), held), name, table, hooks);
+    if (std::fflush(spool.get()) != 0 || std::fseek(spool.get(), 0, SEEK_SET) != 0) {
+        return spoolFailed();
+    }
+    // Held whole as a file of its size is, and no more.
+    const std::size_t length = static_cast<std::size_t>(size);
+    if (!reserve(length + 1)) {
+        return failure(SourceStatus::ReadFailed, name, kNoMemory);
+    }
+    if (std::fread(m_buffer.data(), 1, length, spool.get()) != length) {
+        return failure(SourceStatus::ReadFailed, name,
+                       "the temporary file of the document cannot be read: " +
+                           std::string(std::strerror(errno)));
+    }
+    return scanHeld(std::string_view(m_buffer.data(), length), name, table, hooks);
 }
 
 void SourceReader::growStream(std::size_t size) {

@@ -85,7 +85,8 @@ public:
     // as they come with decode on), so that memory stays bounded whatever its length, with the result
     // of scanning it whole. Its length is not known before the end: the steps are polls at 0, and 1 at
     // the end. With documents on, a source whose first bytes are a document or an archive is read
-    // whole instead.
+    // whole instead, as a file is: spooled in parts to a temporary file (so that no more than the
+    // document limit is ever held or taken), then read from there.
     SourceScan scanStream(const InputStream& input, const std::string& name, AddressTable& table,
                           const SourceHooks& hooks);
     // The "@"s at source positions [begin, end) of the open plain file `fd`, where `begin` is 0 or sits
@@ -106,10 +107,16 @@ private:
                            const std::string& name, AddressTable& table, const SourceHooks& hooks);
 
     void growStream(std::size_t size);
+    // The failure of document `name` bigger than DocumentLimits::documentBytes.
+    SourceScan tooBig(const std::string& name) const;
+    // Reads a document from `input` (its first `head` bytes in m_stream already) as spoolDocument says.
+    SourceScan spoolDocument(const InputStream& input, std::size_t head, const std::string& name,
+                             AddressTable& table, const SourceHooks& hooks);
 
     GrowingBytes m_buffer;
     bool m_readsText = false;
     bool m_decodes = false;
+    std::uint64_t m_documentBytes;
     std::size_t m_streamPart;
     std::unique_ptr<FileTextReader> m_text;
     TextDecoder m_decoder;

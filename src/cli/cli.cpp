@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/descriptor_output.h"
 #include "cli/help_text.h"
+#include "cli/terminal_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,7 +20,8 @@ constexpr std::string_view kCommandNames = "extract, show, purge, merge, reforma
 
 int misuse(std::ostream& err, std::string_view prefix, std::string_view problem,
            std::string_view helpCommand) {
-    err << prefix << problem << "\nTry '" << helpCommand << " --help' for more information.\n";
+    err << prefix << terminalText(problem, true) << "\nTry '" << helpCommand
+        << " --help' for more information.\n";
     return kExitFailed;
 }
 
@@ -48,7 +50,7 @@ int runGuarded(const CommandDeclaration* const& command, std::ostream& err, cons
     } catch (const std::bad_alloc&) {
         err << prefix() << "out of memory; the command was stopped\n";
     } catch (const std::exception& error) {
-        err << prefix() << error.what() << "\n";
+        err << prefix() << terminalText(error.what(), true) << "\n";
     } catch (...) {
         err << prefix() << "stopped by an unknown failure\n";
     }
@@ -122,6 +124,10 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
 
 std::ostream& errorLine(std::ostream& err, const ParsedCommand& arguments) {
     return err << "orvane-cli: " << arguments.command().name << ": ";
+}
+
+void printError(std::ostream& err, const ParsedCommand& arguments, std::string_view text) {
+    errorLine(err, arguments) << terminalText(text, true) << "\n";
 }
 
 bool wantsProgress(const ParsedCommand& arguments, const Invocation& invocation) {

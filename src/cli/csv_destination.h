@@ -22,12 +22,19 @@ struct CsvJobFiles {
     std::string listPath;                   // the list file the job writes (absolute)
     std::string singleSource;               // single-file mode: the file read (absolute)
     std::vector<std::string> otherCsvFiles; // the job's other CSV files (absolute)
+    std::string scannedFolder;              // directory mode: the folder read (absolute)
+    bool subfolders = false;                // and its subfolders
 };
 
+// True when `path` is a link that lands (see WriteTarget) on a file the job reads: an existing file in
+// the scanned folder (or below it, with subfolders), so that writing through the link would replace it.
+bool linksToScannedFile(const std::string& path, const CsvJobFiles& job);
+
 // The refusal when the CSV may not be written there: standard output taken by the list already, an
-// existing file without --yes, a file that may not be written, the list itself, the source read, or
-// another CSV of the job. A CSV inside a scanned folder is allowed: the job leaves it out of the scan
-// (ExtractionRequest::leftOut).
+// existing file without --yes, a file that may not be written, the list itself, the source read, a
+// scanned file reached through a link, or another CSV of the job; each compared by where a write
+// lands, not by how it is spelled. A CSV inside a scanned folder is allowed: the job leaves it out of the
+// scan (ExtractionRequest::leftOut).
 std::optional<std::string> refuseCsvDestination(const CsvDestination& destination, const CsvJobFiles& job);
 
 } // namespace orvane::cli

@@ -6,6 +6,7 @@
 #include "cli/separator_option.h"
 #include "cli/source_path.h"
 #include "cli/sources_csv.h"
+#include "cli/terminal_text.h"
 
 #include "engine/common/file_io.h"
 #include "engine/common/path_text.h"
@@ -178,7 +179,7 @@ std::optional<FileError> writeSources(const CsvDestination& destination, const A
 
 // Every line of a multi-line message after the prefix, as it stands.
 void printFailure(std::ostream& err, const ParsedCommand& arguments, std::string_view text) {
-    errorLine(err, arguments) << text << "\n";
+    printError(err, arguments, text);
 }
 
 // `declined`: the file not replaced, when the job ended for want of --yes.
@@ -202,7 +203,7 @@ int reportFailure(const ExtractionOutcome& outcome, const std::string& declined,
     const std::string detail = outcomeDetail(outcome);
     // The fixed texts ("File not found error. Aborting.") name no file: add the path and the reason.
     if (!detail.empty() && outcome.error && text.find(outcome.error->path) == std::string::npos) {
-        err << detail << "\n";
+        err << terminalText(detail, true) << "\n";
     }
     return kExitFailed;
 }
@@ -312,6 +313,17 @@ bool checkCsvFiles(const ParsedCommand& arguments, ExtractionRequest& request, C
     if (request.mode == ExtractionMode::SingleFile && arguments.operands().front() != "-") {
         csvJob.singleSource = request.selection;
     }
+    if (request.mode == ExtractionMode::Directory) {
+        csvJob.scannedFolder = directoryPrefix(request.selection);
+        csvJob.subfolders = request.reading.includeSubfolders;
+        // The list, too, is never written through a link over a file the job reads.
+        const std::string* output = arguments.value(OptionId::Output);
+        if (output != nullptr && !listToStandardOutput && linksToScannedFile(csvJob.listPath, csvJob)) {
+            printFailure(err, arguments,
+                         "-o " + *output + ": that is a file the job reads; give the list a name of its own");
+            return false;
+        }
+    }
     const auto checkCsv = [&](OptionId id, std::optional<CsvDestination>& into) {
         const std::string* value = arguments.value(id);
         if (value == nullptr) {
@@ -349,14 +361,15 @@ void reportLeftOut(const ExtractionOutcome& outcome, const ExtractionRequest& re
     const auto nameEach = [&](const std::vector<FileError>& files, std::string_view what) {
         for (const FileError& file : files) {
             errorLine(err, arguments)
-                << FileError{shortenedInMiddle(file.path), file.reason}.describe(what) << "\n";
+                << terminalText(FileError{shortenedInMiddle(file.path), file.reason}.describe(what)) << "\n";
         }
     };
     nameEach(outcome.skipped, "skipped");
     nameEach(outcome.passedOver, "passed over");
     if (outcome.withoutSuffixList) {
-        errorLine(err, arguments) << "the public suffix list " << request.publicSuffixPath
-                                  << " cannot be read: the domain table decides which domains are kept\n";
+        printError(err, arguments,
+                   "the public suffix list " + request.publicSuffixPath +
+                       " cannot be read: the domain table decides which domains are kept");
     }
 }
 

@@ -118,7 +118,7 @@ int report(const ParsedCommand& arguments, const ListOperationResult& result, st
     case ListOperationOutcome::Failed:
         break;
     }
-    errorLine(err, arguments) << result.message << '\n';
+    printError(err, arguments, result.message);
     return kExitFailed;
 }
 
@@ -156,7 +156,7 @@ int runListOperation(const ParsedCommand& arguments, const Invocation& invocatio
     case CommandId::Split: {
         const MaximumPerList maximum = parseMaximumPerList(operands[1]);
         if (maximum.refusal) {
-            errorLine(err, arguments) << *maximum.refusal << '\n';
+            printError(err, arguments, *maximum.refusal);
             return kExitFailed;
         }
         result = splitActionList(action, maximum.value, options, observer);

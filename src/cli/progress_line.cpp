@@ -1,6 +1,7 @@
 #include "cli/progress_line.h"
 
 #include "cli/standard_streams.h"
+#include "cli/terminal_text.h"
 
 #include <ostream>
 
@@ -15,7 +16,8 @@ void ProgressLine::draw(std::string_view text) {
         return;
     }
     m_lastDrawn = Clock::now();
-    m_err << "\r\x1b[K" << text.substr(0, terminalColumns()) << std::flush;
+    // Cut to the width as shown: an escaped control character takes four columns.
+    m_err << "\r\x1b[K" << std::string_view(terminalText(text)).substr(0, terminalColumns()) << std::flush;
     m_drawn = true;
 }
 

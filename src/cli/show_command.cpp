@@ -17,14 +17,13 @@ int runShow(const ParsedCommand& arguments, const Invocation&, std::ostream& out
     case LoadStatus::Loaded:
         break;
     case LoadStatus::CannotRead:
-        errorLine(err, arguments) << (loaded.error ? loaded.error->describe("Cannot read")
-                                                   : "Cannot read " + path)
-                                  << "\n";
+        printError(err, arguments,
+                   loaded.error ? loaded.error->describe("Cannot read") : "Cannot read " + path);
         return kExitFailed;
     case LoadStatus::TooManyEntries:
-        errorLine(err, arguments) << "The list file " << path << " holds more than "
-                                  << groupedNumber(kOperationTableCapacity)
-                                  << " entries; it cannot be shown.\n";
+        printError(err, arguments,
+                   "The list file " + path + " holds more than " + groupedNumber(kOperationTableCapacity) +
+                       " entries; it cannot be shown.");
         return kExitFailed;
     case LoadStatus::Cancelled:
         return kExitFailed;

@@ -253,6 +253,52 @@ TEST_F(ExtractReadingTest, TheSourcesFileIsRefusedWhereItWouldReplaceSomethingIt
     EXPECT_FALSE(fileExists(m_folder.file("-")));
 }
 
+// Destinations are compared by where a write lands, not by their spelling: a link whose target is yet
+// to be made, a link over a file the job reads, a folder reached through a link.
+TEST_F(ExtractReadingTest, DestinationsAreComparedByWhereAWriteLands) {
+    const std::string src = m_folder.folder("src");
+    m_folder.write("src/plain.txt", "ann@example.com");
+    const std::string list = m_folder.file("NEW.txt");
+    std::filesystem::create_symlink("NEW.txt", m_folder.file("l.csv"));
+    std::filesystem::create_symlink("plain.txt", m_folder.file("src/link.csv"));
+    std::filesystem::create_symlink("src", m_folder.file("srclink"));
+    struct Case {
+        const char* option;
+        std::string csv;
+        std::string output;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"--sources", m_folder.file("l.csv"), list, "that is the list file the job writes"},
+        {"--rejected", m_folder.file("l.csv"), list, "that is the list file the job writes"},
+        {"--sources", m_folder.file("src/link.csv"), list, "that is the file the job reads"},
+        {"--sources", m_folder.file("srclink/out.csv"), m_folder.file("src/out.csv"),
+         "that is the list file the job writes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const Result result = run({"extract", c.option, c.csv, "-y", "-o", c.output, src});
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err, "orvane-cli: extract: " + std::string(c.option) + " " + c.csv + ": " + c.why +
+                                  "; give the CSV a name of its own\n");
+        EXPECT_FALSE(fileExists(list));
+        EXPECT_EQ(readFile(m_folder.file("src/plain.txt")), "ann@example.com");
+    }
+    const Result overSource = run({"extract", "-y", "-o", m_folder.file("src/link.csv"), src});
+    EXPECT_EQ(overSource.code, 2);
+    EXPECT_EQ(readFile(m_folder.file("src/plain.txt")), "ann@example.com");
+
+    // A list named through a link to the scanned folder is not read back on the next run.
+    std::filesystem::remove(m_folder.file("src/link.csv"));
+    const std::string csv = m_folder.file("sources.csv");
+    for (int run_ = 0; run_ < 2; ++run_) {
+        const Result result =
+            run({"extract", "-y", "--sources", csv, "-o", m_folder.file("srclink/out.txt"), src});
+        EXPECT_EQ(result.code, 0) << result.err;
+    }
+    EXPECT_EQ(readFile(csv), "address,first_found_in,count\r\nann@example.com,plain.txt,1\r\n");
+}
+
 // The CSV of an earlier run inside the scanned folder is left out of the next scan, as the old list
 // is: it would count every address once more and name itself as a source.
 TEST_F(ExtractReadingTest, TheSourcesFileInAScannedFolderIsNotReadBack) {

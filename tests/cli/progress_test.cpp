@@ -1,6 +1,7 @@
 // The progress line on stderr: drawn on a terminal or with --progress, never otherwise, and always
 // cleared before the command ends.
 #include "cli_harness.h"
+#include "engine/document_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,32 @@ TEST_F(ProgressTest, ListOperationsShowTheirStageAndPercentage) {
     const Result split = run({"split", m_action, "1"}, true);
     EXPECT_NE(split.err.find("Building 2 separate e-mail lists...  100%"), std::string::npos) << split.err;
     EXPECT_TRUE(split.err.ends_with(kRedraw));
+}
+
+// Names that come from files (a file's, an archive member's) are shown with their control characters
+// escaped, in the progress line and in the messages: an escape sequence in a name (ESC ] 0 ; sets the
+// window's title, ESC [ 2 J clears the screen) never reaches the terminal.
+TEST_F(ProgressTest, ControlCharactersInNamesAreShownEscaped) {
+    const std::string folder = m_folder.folder("in");
+    m_folder.write("in/t\x1b]0;owned\x07.txt", "ann@example.com");
+    m_folder.write("in/c\x1b[2J.zip", "PK\x03\x04 broken");
+    m_folder.write("in/m.zip",
+                   orvane::test::pack(orvane::test::Packing::Zip,
+                                      {{"a.txt", "bob@example.com"}, {"\x1b[2Jm.zip", "PK\x03\x04 no"}}));
+    const Result result = run({"extract", "--documents", "--skip-unreadable", "-y", folder}, true);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.err.find("t\\x1b]0;owned\\x07.txt"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("skipped c\\x1b[2J.zip: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("skipped m.zip/\\x1b[2Jm.zip: "), std::string::npos) << result.err;
+    const Result show = run({"show", m_folder.file("none\x1b[2J.txt")}, true);
+    EXPECT_NE(show.err.find("none\\x1b[2J.txt"), std::string::npos) << show.err;
+    // The only control characters left are the progress line's own.
+    for (std::string err : {result.err, show.err}) {
+        for (std::size_t at; (at = err.find(kRedraw)) != std::string::npos;) {
+            err.erase(at, kRedraw.size());
+        }
+        EXPECT_EQ(err.find_first_of("\x1b\x07\r"), std::string::npos) << err;
+    }
 }
 
 TEST_F(ProgressTest, ExtractionShowsTheJobsPercentageAndTheFilesDone) {

@@ -1,5 +1,6 @@
 #include "engine/documents/file_text.h"
 
+#include "damaged_documents.h"
 #include "document_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -390,27 +391,21 @@ TEST(FileTextReaderTest, AZipBombStopsWhileDecompressing) {
     EXPECT_EQ(skipping.read(outer, [](const TextPiece&) { return true; }).status, FileTextStatus::Failed);
 }
 
+// Read through the reader program: a reader that crashed, was killed or did not start (each ends only
+// that document, and a job would go on) is a fault here.
 TEST(FileTextReaderTest, DamagedInputOfEveryKindNeverCrashes) {
-    const std::string docx = officeOpenXml({{"word/document.xml", "<w:p><w:t>in@example.com</w:t></w:p>"}});
-    const std::string samples[] = {
-        docx,
-        pack(Packing::TarGz, {{"a/b.txt", "tar@example.org"}, {"c.docx", docx}}),
-        pack(Packing::Xz, {{"data", "xz@example.net"}}),
-        pack(Packing::Bz2, {{"data", std::string(3000, 'b')}}),
-        dataFile("compressed_text.pdf"),
-    };
     FileTextReader reader({.documents = true, .decode = true});
     const auto ignore = [](const TextPiece& piece) { return piece.text.size() != std::string_view::npos; };
-    for (const std::string& sample : samples) {
-        for (std::size_t cut = 0; cut < sample.size(); cut += 7) {
-            reader.read(std::string_view(sample).substr(0, cut), ignore);
-        }
-        for (std::size_t at = 0; at < sample.size(); at += 5) {
-            std::string damaged = sample;
-            damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
-            reader.read(damaged, ignore);
-        }
-    }
+    std::size_t read = 0;
+    test::forEachDamagedDocument([&](std::string_view damaged) {
+        const FileTextResult result = reader.read(damaged, ignore);
+        ++read;
+        // "the PDF reader stopped: it crashed (...)", "documents cannot be read here: ... did not start"
+        EXPECT_EQ(result.reason.find(" reader stopped: "), std::string::npos)
+            << result.reason << " (damaged document " << read << ")";
+        EXPECT_FALSE(result.reason.starts_with("documents cannot be read here"))
+            << result.reason << " (damaged document " << read << ")";
+    });
 }
 
 TEST(FileTextReaderTest, TheSinkStopsTheReading) {

@@ -1,9 +1,11 @@
+#include "engine/common/number_text.h"
 #include "engine/lists/list_file.h"
 #include "engine/platform/file_system.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,34 @@ TEST(ListFile, LoadReportsMissingFileCapacityAndCancel) {
     };
     EXPECT_EQ(loadListFile(three, 3, stopAtOnce).status, LoadStatus::Cancelled);
     EXPECT_EQ(calls, std::vector<std::uint64_t>{0});
+}
+
+// A file bigger than a full list can be is refused from its size, before it is read: a sparse file of
+// 8 GiB holds nothing on disk, and would take 8 GiB of memory to read.
+TEST(ListFile, AFileBiggerThanAFullListIsRefusedBeforeItIsRead) {
+    test::TempFolder folder;
+    const auto sized = [&](const std::string& name, std::uint64_t size) {
+        const std::string path = folder.write(name, "a\r\n");
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    const std::string justFits = sized("fits.txt", largestListFile(2));
+    EXPECT_EQ(loadListFile(justFits, 2).status, LoadStatus::Loaded);
+    const std::string oneMore = sized("over.txt", largestListFile(2) + 1);
+    const LoadOutcome over = loadListFile(oneMore, 2);
+    ASSERT_EQ(over.status, LoadStatus::CannotRead);
+    EXPECT_EQ(over.error->describe("Cannot read"),
+              "Cannot read " + oneMore +
+                  ": it is larger than 2,052 bytes, more than a list of 2 entries takes");
+
+    const std::string huge = sized("huge.txt", std::uint64_t{8} << 30);
+    for (const std::size_t capacity : {kViewerListCapacity, kOperationTableCapacity}) {
+        const LoadOutcome refused = loadListFile(huge, capacity);
+        ASSERT_EQ(refused.status, LoadStatus::CannotRead);
+        EXPECT_EQ(refused.error->reason, "it is larger than " + groupedNumber(largestListFile(capacity)) +
+                                             " bytes, more than a list of " + groupedNumber(capacity) +
+                                             " entries takes");
+    }
 }
 
 // Entry lengths are kept in 32 bits: a longer entry is refused with a message, never cut. Checked

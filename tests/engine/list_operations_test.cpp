@@ -437,6 +437,17 @@ TEST(ListOperations, TablesHoldTwoMillionEntriesBetweenBothLists) {
     // One line with more separators than a table holds is refused before it is split.
     const std::string oneLine = lists.folder.write("one - Extracted.txt", std::string(2'000'001, ';'));
     EXPECT_EQ(reformatActionList(oneLine, optionsWith(S::OnePerLine), quiet).outcome, Outcome::Failed);
+
+    // A file bigger than a full table can be is refused from its size, before it is read (8 GiB,
+    // sparse): as the action list, and as the reference list.
+    const std::string sparse = lists.folder.write("sparse - Extracted.txt", "");
+    std::filesystem::resize_file(sparse, std::uint64_t{8} << 30);
+    const auto huge = reformatActionList(sparse, optionsWith(S::OnePerLine), quiet);
+    EXPECT_EQ(huge.outcome, Outcome::Failed);
+    EXPECT_NE(huge.message.find("entries takes"), std::string::npos) << huge.message;
+    const auto hugeReference = purgeReferenced(lists.action, sparse, optionsWith(S::OnePerLine), quiet);
+    EXPECT_EQ(hugeReference.outcome, Outcome::Failed);
+    EXPECT_EQ(hugeReference.error->path, sparse);
 }
 
 TEST(ListOperations, ValidationMessages) {

@@ -1,6 +1,7 @@
 // The first phase of an extraction job: everything checked and asked before the busy part begins.
 
 #include "engine/common/file_io.h"
+#include "engine/common/write_target.h"
 #include "engine/extract/extraction_job.h"
 #include "engine/platform/file_system.h"
 
@@ -68,11 +69,38 @@ bool checkSelection(ExtractionJob& job) {
 bool askReplaceOutput(ExtractionJob& job, const std::string& oldList) {
     const std::string& output = job.outcome.outputPath;
     // Nothing is deleted or truncated here: the old file is replaced only by a complete new one.
-    if (!job.request.outputSink && output != oldList && pathEntryExists(output) &&
+    const bool isOldList = !oldList.empty() && sameWriteTarget(output, oldList); // asked already
+    if (!job.request.outputSink && !isOldList && pathEntryExists(output) &&
         !job.observer.askReplace(output)) {
         return job.stop(ExtractionStatus::ReplaceDeclined);
     }
     return true;
+}
+
+// Takes out of the listing each file that a write to one of `paths` lands on, however the path is
+// spelled (through a link to the folder, or a link to the file whose target is to be created).
+void leaveOutWritten(ExtractionJob& job, const std::vector<std::string>& paths) {
+    SourceFiles& files = job.files;
+    for (const std::string& path : paths) {
+        const WriteTarget target = writeTargetOf(path);
+        for (std::size_t k = 0; k < files.names.size(); ++k) {
+            const std::string& name = files.names[k];
+            const std::size_t slash = name.find_last_of(std::string{'/', pathSeparator()});
+            const std::string_view base = slash == std::string::npos
+                                              ? std::string_view(name)
+                                              : std::string_view(name).substr(slash + 1);
+            if (base != target.name) {
+                continue;
+            }
+            const std::string folder =
+                job.prefix + (slash == std::string::npos ? std::string() : name.substr(0, slash));
+            if (landsInFolder(target, folder)) {
+                files.sizes.erase(files.sizes.begin() + static_cast<std::ptrdiff_t>(k));
+                files.names.erase(files.names.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+        }
+    }
 }
 
 bool listFolder(ExtractionJob& job) {
@@ -91,7 +119,7 @@ bool listFolder(ExtractionJob& job) {
     const std::string oldList = extractionOutputPath(ExtractionMode::Directory, request.selection);
     const auto old = std::find(files.names.begin(), files.names.end(), kDirectoryListName);
     if (old != files.names.end()) {
-        const bool isOutput = !request.outputSink && job.outcome.outputPath == oldList;
+        const bool isOutput = !request.outputSink && sameWriteTarget(job.outcome.outputPath, oldList);
         if (isOutput && !job.observer.askReplace(oldList)) {
             return job.stop(ExtractionStatus::ReplaceDeclined);
         }
@@ -103,16 +131,12 @@ bool listFolder(ExtractionJob& job) {
     if (!askReplaceOutput(job, oldList)) {
         return false;
     }
-    for (const std::string& path : request.leftOut) {
-        if (!path.starts_with(job.prefix)) {
-            continue;
-        }
-        const auto found = std::find(files.names.begin(), files.names.end(), path.substr(job.prefix.size()));
-        if (found != files.names.end()) {
-            files.sizes.erase(files.sizes.begin() + (found - files.names.begin()));
-            files.names.erase(found);
-        }
+    // What the job writes is never read: the files left out, and a list named into the folder.
+    std::vector<std::string> written = request.leftOut;
+    if (!request.outputSink) {
+        written.push_back(job.outcome.outputPath);
     }
+    leaveOutWritten(job, written);
     if (files.truncated || files.names.size() > request.fileCapacity) {
         job.outcome.limit = request.fileCapacity;
         return job.stop(ExtractionStatus::TooManyFiles);

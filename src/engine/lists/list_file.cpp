@@ -227,6 +227,21 @@ std::string entryTooLongReason(std::uint64_t longestEntry) {
            " bytes, the most a list entry can hold";
 }
 
+std::uint64_t largestListFile(std::size_t capacity) {
+    constexpr std::uint64_t kLine = kListLineAllowance + 2;
+    return capacity > UINT64_MAX / kLine ? UINT64_MAX : capacity * kLine;
+}
+
+std::optional<FileError> oversizedListFile(const std::string& path, std::size_t capacity) {
+    const std::optional<OpenFileState> state = stateOfPath(path);
+    const std::uint64_t largest = largestListFile(std::max<std::size_t>(capacity, 1));
+    if (!state || state->kind != FileKind::Regular || state->size <= largest) {
+        return std::nullopt;
+    }
+    return FileError{path, "it is larger than " + groupedNumber(largest) + " bytes, more than a list of " +
+                               groupedNumber(capacity) + " entries takes"};
+}
+
 LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const StepHook& hook,
                          std::uint64_t longestEntry) {
     LoadOutcome outcome;
@@ -240,6 +255,9 @@ LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const St
         std::string bytes;
         bool stopped = false;
         FileIdentity identity;
+        if (auto tooBig = oversizedListFile(path, capacity)) {
+            return cannotRead(std::move(*tooBig));
+        }
         if (auto error = readWholeFile(path, bytes, ChunkVisitor{}, stopped, &identity)) {
             return cannotRead(std::move(*error));
         }

@@ -109,6 +109,15 @@ ParseStatus parseListInto(ListContents& list, std::string bytes, std::size_t cap
 // "an entry is longer than 4,294,967,295 bytes, the most a list entry can hold"
 std::string entryTooLongReason(std::uint64_t longestEntry = ListContents::kLongestEntry);
 
+// What a full list of `capacity` entries may take on disk, checked from a file's size before it is
+// read (a bigger file would take its size in memory, and the time to read it, only to be refused):
+// every entry a line of kListLineAllowance bytes, far more than any address, and its line end.
+inline constexpr std::uint64_t kListLineAllowance = 1024;
+std::uint64_t largestListFile(std::size_t capacity);
+// The failure of a list file at `path` bigger than largestListFile(capacity) (the size it has on
+// disk); nullopt when it may be a list of that capacity, or its size cannot be learnt (reading says).
+std::optional<FileError> oversizedListFile(const std::string& path, std::size_t capacity);
+
 enum class LoadStatus { Loaded, CannotRead, TooManyEntries, Cancelled };
 
 struct LoadOutcome {
@@ -120,7 +129,8 @@ struct LoadOutcome {
 // Reads and parses a list file. More than `capacity` entries gives TooManyEntries (nothing loaded).
 // The hook is called with bytes examined (0 first, file size last); false gives Cancelled. An entry
 // longer than `longestEntry` (tests pass a small one), a path that is no regular file, a file that
-// changes size while read and a lack of memory give CannotRead with the reason.
+// changes size while read, a file bigger than a list of `capacity` entries (oversizedListFile) and a
+// lack of memory give CannotRead with the reason.
 LoadOutcome loadListFile(const std::string& path, std::size_t capacity, const StepHook& hook = {},
                          std::uint64_t longestEntry = ListContents::kLongestEntry);
 

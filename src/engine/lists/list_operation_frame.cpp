@@ -118,6 +118,10 @@ std::optional<ListContents> ListOperationFrame::load(const std::string& path, bo
         return true;
     };
     FileIdentity identity;
+    if (const auto tooBig = oversizedListFile(path, capacity)) {
+        m_stopped = failed(*tooBig, "Cannot load the " + std::string(what) + " file");
+        return std::nullopt;
+    }
     if (const auto error = readWholeFile(path, bytes, visit, stoppedReading, &identity)) {
         m_stopped = failed(*error, "Cannot read the " + std::string(what) + " file");
         return std::nullopt;

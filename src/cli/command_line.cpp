@@ -169,6 +169,9 @@ ParseResult parseCommandLine(const CommandDeclaration& command, const std::vecto
     CLI::App app;
     app.set_help_flag();
     app.allow_extras();
+    // Options are "-x" and "--long" on every system, as the help shows them: an argument that starts
+    // with "/" is a path (a rooted one on Windows too), never an option.
+    app.allow_windows_style_options(false);
     struct Bound {
         const OptionDeclaration* declared;
         CLI::Option* option;

@@ -218,15 +218,8 @@ std::optional<FileError> writeRejected(const CsvDestination& destination, const 
     return writeFileAtomically(destination.absolutePath, csv);
 }
 
-} // namespace
-
-int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std::ostream& out,
-               std::ostream& err) {
-    const std::string& source = arguments.operands().front();
-    const std::string* output = arguments.value(OptionId::Output);
-    const bool toStandardOutput = output != nullptr && *output == "-";
-    const bool fromStandardInput = source == "-";
-
+// The request as the options set it; the source and the output are chosen after.
+ExtractionRequest requestFromOptions(const ParsedCommand& arguments, const Invocation& invocation) {
     ExtractionRequest request;
     request.deleteDoubles = !arguments.has(OptionId::KeepDoubles);
     if (const std::string* separator = arguments.value(OptionId::Separator)) {
@@ -241,40 +234,54 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     request.collectSources = arguments.has(OptionId::Sources);
     request.reading.strictCheck = arguments.has(OptionId::Strict);
     request.collectRejected = arguments.has(OptionId::Rejected);
+    return request;
+}
 
-    if (fromStandardInput) {
-        if (output == nullptr) {
+// What is read: standard input ("-"), a file or a folder. False, with the reason printed, when
+// SOURCE is none of them or cannot be looked at.
+bool chooseSource(const ParsedCommand& arguments, const Invocation& invocation, ExtractionRequest& request,
+                  std::ostream& err) {
+    const std::string& source = arguments.operands().front();
+    if (source == "-") {
+        if (arguments.value(OptionId::Output) == nullptr) {
             printFailure(err, arguments,
                          "reading standard input (SOURCE -) needs -o FILE, or -o - for standard output");
-            return kExitFailed;
+            return false;
         }
         request.mode = ExtractionMode::SingleFile;
         request.selection = kStandardInputName;
         request.input = standardInput(invocation.input);
-    } else {
-        const std::string path = absolutePath(source);
-        const SourceKind found = sourceKind(path);
-        if (found.kind == SourceKind::Kind::Missing || found.kind == SourceKind::Kind::Unreadable) {
-            printFailure(err, arguments,
-                         found.kind == SourceKind::Kind::Missing
-                             ? "No such file or folder: " + source
-                             : "cannot read " + source + ": " + found.reason);
-            return kExitFailed;
-        }
-        if (found.kind == SourceKind::Kind::Folder) {
-            request.mode = ExtractionMode::Directory;
-            request.selection = directorySelection(path);
-        } else if (found.kind == SourceKind::Kind::File) {
-            request.mode = ExtractionMode::SingleFile;
-            request.selection = path;
-        } else {
-            printFailure(err, arguments, path + " is neither a regular file nor a directory");
-            return kExitFailed;
-        }
+        return true;
     }
+    const std::string path = absolutePath(source);
+    const SourceKind found = sourceKind(path);
+    switch (found.kind) {
+    case SourceKind::Kind::Missing:
+        printFailure(err, arguments, "No such file or folder: " + source);
+        return false;
+    case SourceKind::Kind::Unreadable:
+        printFailure(err, arguments, "cannot read " + source + ": " + found.reason);
+        return false;
+    case SourceKind::Kind::Folder:
+        request.mode = ExtractionMode::Directory;
+        request.selection = directorySelection(path);
+        return true;
+    case SourceKind::Kind::File:
+        request.mode = ExtractionMode::SingleFile;
+        request.selection = path;
+        return true;
+    default:
+        printFailure(err, arguments, path + " is neither a regular file nor a directory");
+        return false;
+    }
+}
 
-    LfLineEnds lineEnds;
-    if (toStandardOutput) {
+// Where the list goes: standard output ("-o -", its lines ending in LF through `lineEnds`), the file
+// named, or (no -o) the job's own name beside the source.
+void chooseOutput(const ParsedCommand& arguments, ExtractionRequest& request, LfLineEnds& lineEnds,
+                  std::ostream& out) {
+    const std::string* output = arguments.value(OptionId::Output);
+    if (output != nullptr && *output == "-") {
         request.outputPath = kStandardOutputName;
         request.outputSink = [&out, &lineEnds](std::string_view bytes) -> std::optional<FileError> {
             return writeToStandardOutput(out, lineEnds.convert(bytes));
@@ -282,30 +289,41 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
     } else if (output != nullptr) {
         request.outputPath = absolutePath(*output);
     }
+}
 
-    // The CSV files are checked before the job, so that a refusal costs nothing; in a scanned folder
-    // they are left out of the scan.
+// The CSV files asked for (--sources, --rejected), each a file or standard output.
+struct CsvFiles {
+    std::optional<CsvDestination> sources;
+    std::optional<CsvDestination> rejected;
+    bool toStandardOutput = false; // one of them goes to standard output
+};
+
+// Checks the CSV files before the job, so that a refusal costs nothing; in a scanned folder they are
+// left out of the scan. False, with the refusal printed, when one may not be written.
+bool checkCsvFiles(const ParsedCommand& arguments, ExtractionRequest& request, CsvFiles& files,
+                   std::ostream& err) {
+    const bool listToStandardOutput = request.outputSink != nullptr;
     CsvJobFiles csvJob;
     csvJob.replace = arguments.has(OptionId::Yes);
-    csvJob.listToStandardOutput = toStandardOutput;
-    if (!toStandardOutput) {
+    csvJob.listToStandardOutput = listToStandardOutput;
+    if (!listToStandardOutput) {
         csvJob.listPath = !request.outputPath.empty() ? request.outputPath
                                                       : extractionOutputPath(request.mode, request.selection);
     }
-    if (request.mode == ExtractionMode::SingleFile && !fromStandardInput) {
+    if (request.mode == ExtractionMode::SingleFile && arguments.operands().front() != "-") {
         csvJob.singleSource = request.selection;
     }
     if (request.mode == ExtractionMode::Directory) {
         csvJob.scannedFolder = directoryPrefix(request.selection);
         csvJob.subfolders = request.reading.includeSubfolders;
         // The list, too, is never written through a link over a file the job reads.
-        if (output != nullptr && !toStandardOutput && linksToScannedFile(csvJob.listPath, csvJob)) {
+        const std::string* output = arguments.value(OptionId::Output);
+        if (output != nullptr && !listToStandardOutput && linksToScannedFile(csvJob.listPath, csvJob)) {
             printFailure(err, arguments,
                          "-o " + *output + ": that is a file the job reads; give the list a name of its own");
-            return kExitFailed;
+            return false;
         }
     }
-    bool csvToStandardOutput = false;
     const auto checkCsv = [&](OptionId id, std::optional<CsvDestination>& into) {
         const std::string* value = arguments.value(id);
         if (value == nullptr) {
@@ -314,7 +332,7 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         CsvDestination destination{"--" + std::string(declaredOption(id).longName), *value,
                                    *value == "-" ? std::string() : absolutePath(*value)};
         std::optional<std::string> refusal = refuseCsvDestination(destination, csvJob);
-        if (!refusal && destination.toStandardOutput() && csvToStandardOutput) {
+        if (!refusal && destination.toStandardOutput() && files.toStandardOutput) {
             refusal = "--sources - and --rejected - would both write to standard output: write one of them "
                       "to a file";
         }
@@ -323,7 +341,7 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
             return false;
         }
         if (destination.toStandardOutput()) {
-            csvToStandardOutput = true;
+            files.toStandardOutput = true;
         } else {
             if (request.mode == ExtractionMode::Directory) {
                 request.leftOut.push_back(destination.absolutePath);
@@ -333,21 +351,13 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         into = std::move(destination);
         return true;
     };
-    std::optional<CsvDestination> sourcesCsvFile;
-    std::optional<CsvDestination> rejectedCsvFile;
-    if (!checkCsv(OptionId::Sources, sourcesCsvFile) || !checkCsv(OptionId::Rejected, rejectedCsvFile)) {
-        return kExitFailed;
-    }
+    return checkCsv(OptionId::Sources, files.sources) && checkCsv(OptionId::Rejected, files.rejected);
+}
 
-    ProgressLine line(wantsProgress(arguments, invocation), err, invocation.progressInterval);
-    ExtractObserver observer(arguments.has(OptionId::Yes), line, invocation.interrupted);
-    const ExtractionOutcome outcome = extractAddresses(request, observer);
-    line.clear();
-    if (invocation.interrupted != nullptr && invocation.interrupted()) {
-        return kExitInterrupted; // nothing more to say: the user stopped the run
-    }
-
-    // One line each, however deep the file lies: a long path is shortened in the middle.
+// The files skipped or passed over, one line each however deep the file lies (a long path is
+// shortened in the middle), and a public suffix list that could not be read.
+void reportLeftOut(const ExtractionOutcome& outcome, const ExtractionRequest& request,
+                   const ParsedCommand& arguments, std::ostream& err) {
     const auto nameEach = [&](const std::vector<FileError>& files, std::string_view what) {
         for (const FileError& file : files) {
             errorLine(err, arguments)
@@ -361,15 +371,23 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
                    "the public suffix list " + request.publicSuffixPath +
                        " cannot be read: the domain table decides which domains are kept");
     }
-    if (rejectedCsvFile &&
+}
+
+// The job's end as the exit code, the CSV files written and the closing lines: the counts, or why it
+// failed. `declined`: the file not replaced for want of --yes.
+int reportOutcome(const ExtractionOutcome& outcome, const ExtractionRequest& request, const CsvFiles& csv,
+                  const std::string& declined, const ParsedCommand& arguments, std::ostream& out,
+                  std::ostream& err) {
+    const bool listToStandardOutput = request.outputSink != nullptr;
+    if (csv.rejected &&
         (outcome.status == ExtractionStatus::Written || outcome.status == ExtractionStatus::NothingFound)) {
-        if (auto error = writeRejected(*rejectedCsvFile, outcome, out)) {
+        if (auto error = writeRejected(*csv.rejected, outcome, out)) {
             printFailure(err, arguments, error->describe("cannot write the rejected candidates to"));
             return kExitFailed;
         }
     }
     // With the list or a CSV on standard output, the report goes to stderr.
-    std::ostream& report = toStandardOutput || csvToStandardOutput ? err : out;
+    std::ostream& report = listToStandardOutput || csv.toStandardOutput ? err : out;
     switch (outcome.status) {
     case ExtractionStatus::Written: {
         const LabelTexts labels = outcomeLabels(outcome);
@@ -377,8 +395,8 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         if (const auto notice = oldSplitNotice(outcome)) {
             report << notice->text << "\n";
         }
-        if (sourcesCsvFile) {
-            if (auto error = writeSources(*sourcesCsvFile, outcome.sources, out)) {
+        if (csv.sources) {
+            if (auto error = writeSources(*csv.sources, outcome.sources, out)) {
                 printFailure(err, arguments, error->describe("cannot write the sources file"));
                 return kExitFailed;
             }
@@ -391,14 +409,40 @@ int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std
         return kExitNothing;
     }
     case ExtractionStatus::WriteFailed:
-        if (toStandardOutput && outputError(out) == EPIPE) {
+        if (listToStandardOutput && outputError(out) == EPIPE) {
             return kExitDone; // the reader has all it wanted (| head)
         }
         break;
     default:
         break;
     }
-    return reportFailure(outcome, observer.declined(), arguments, err);
+    return reportFailure(outcome, declined, arguments, err);
+}
+
+} // namespace
+
+int runExtract(const ParsedCommand& arguments, const Invocation& invocation, std::ostream& out,
+               std::ostream& err) {
+    ExtractionRequest request = requestFromOptions(arguments, invocation);
+    if (!chooseSource(arguments, invocation, request, err)) {
+        return kExitFailed;
+    }
+    LfLineEnds lineEnds;
+    chooseOutput(arguments, request, lineEnds, out);
+    CsvFiles csv;
+    if (!checkCsvFiles(arguments, request, csv, err)) {
+        return kExitFailed;
+    }
+
+    ProgressLine line(wantsProgress(arguments, invocation), err, invocation.progressInterval);
+    ExtractObserver observer(arguments.has(OptionId::Yes), line, invocation.interrupted);
+    const ExtractionOutcome outcome = extractAddresses(request, observer);
+    line.clear();
+    if (invocation.interrupted != nullptr && invocation.interrupted()) {
+        return kExitInterrupted; // nothing more to say: the user stopped the run
+    }
+    reportLeftOut(outcome, request, arguments, err);
+    return reportOutcome(outcome, request, csv, observer.declined(), arguments, out, err);
 }
 
 } // namespace orvane::cli

@@ -5,8 +5,8 @@
 
 namespace orvane {
 
-LibarchiveReader::LibarchiveReader(std::string_view /*bytes*/, ContentKind kind)
-    : m_kind(kind), m_stream(false), m_openFailed(true),
+LibarchiveReader::LibarchiveReader(std::string_view /*bytes*/, ContentKind kind, bool wholeStream)
+    : m_kind(kind), m_stream(wholeStream), m_openFailed(true),
       m_reason("this build of Orvane has no archive reader") {}
 
 LibarchiveReader::~LibarchiveReader() = default;

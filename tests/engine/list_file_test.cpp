@@ -1,5 +1,6 @@
 #include "engine/common/number_text.h"
 #include "engine/lists/list_file.h"
+#include "engine/platform/file_system.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,9 @@ TEST(ListFile, Names) {
     EXPECT_EQ(splitChunkPath("/l/inbox - Extracted.txt", 1, 2), "/l/inbox - Extracted_01.txt");
     EXPECT_TRUE(isInSplitFamily("/l/inbox - Extracted_3.txt", "/l/inbox - Extracted.txt"));
     EXPECT_TRUE(isInSplitFamily("/l/inbox - Extracted_old.doc", "/l/inbox - Extracted.txt"));
-    EXPECT_FALSE(isInSplitFamily("/l/Inbox - Extracted_3.txt", "/l/inbox - Extracted.txt"));
+    // Letter case counts where the system's names have it (not on Windows).
+    EXPECT_EQ(isInSplitFamily("/l/Inbox - Extracted_3.txt", "/l/inbox - Extracted.txt"),
+              samePathText("L", "l"));
 
     // Names formed by replacing the last characters must stay in the same folder.
     EXPECT_TRUE(liesBeside(backupPath("/l/abc"), "/l/abc"));

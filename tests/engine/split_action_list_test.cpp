@@ -1,4 +1,5 @@
 #include "engine/lists/list_operations.h"
+#include "engine/platform/file_system.h"
 #include "support/recording_observer.h"
 #include "support/temp_folder.h"
 
@@ -183,11 +184,14 @@ TEST(Split, AnOldSplitIsReplacedOnlyWhenTheUserAgrees) {
         const auto result = splitActionList(action, 2, separatedBy(S::OnePerLine), observer);
         EXPECT_EQ(observer.questions, std::vector<std::string>{std::string(listtext::kOverwriteSplit)});
         if (overwrite) {
+            // Where names ignore letter case (Windows), the "L" file is part of the old split.
+            std::vector<std::string> left{"l - Extracted.txt", "l - Extracted_1.txt", "l - Extracted_2.txt",
+                                          "l - Extracted_dir"};
+            if (!samePathText("L", "l")) {
+                left.insert(left.begin(), "L - Extracted_1.txt");
+            }
             ASSERT_EQ(result.outcome, Outcome::Done);
-            EXPECT_EQ(
-                filesIn(folder.path()),
-                (std::vector<std::string>{"L - Extracted_1.txt", "l - Extracted.txt", "l - Extracted_1.txt",
-                                          "l - Extracted_2.txt", "l - Extracted_dir"}));
+            EXPECT_EQ(filesIn(folder.path()), left);
         } else {
             EXPECT_EQ(result.outcome, Outcome::Declined);
             EXPECT_EQ(

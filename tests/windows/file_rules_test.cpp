@@ -1,5 +1,6 @@
 // How files behave on Windows where Windows differs: names that are devices or streams, files held
-// open by another program, read-only files, links to folders, and paths written with "\\".
+// open by another program, read-only files, links to folders, paths written with "\\", and names
+// that differ only in letter case.
 #include "engine/common/file_io.h"
 #include "engine/common/path_text.h"
 #include "engine/extract/directory_listing.h"
@@ -203,6 +204,27 @@ TEST(WindowsFileRules, PathsWithBackslashesAreSplitAndJoinedAsWindowsWritesThem)
     ASSERT_EQ(done.outcome, ListOperationOutcome::Done) << done.message;
     EXPECT_EQ(namesIn(folder.path()),
               (std::vector<std::string>{"l - Extracted.txt", "l - Extracted_1.txt", "l - Extracted_2.txt"}));
+}
+
+TEST(WindowsFileRules, SplitFamiliesAreMatchedWithoutRegardToLetterCase) {
+    // Windows takes "L - Extracted_1.txt" and "l - extracted_1.txt" for one name: a split of the list
+    // "l - Extracted.txt" is its old split whatever the case, and the action file named in another
+    // case is still the action file, never deleted as part of its own family.
+    TempFolder folder;
+    folder.write("l - Extracted.txt", "a@x.com\r\nb@x.com\r\nc@x.com\r\n");
+    folder.write("L - EXTRACTED_7.txt", "old");
+    const std::string action = folder.file("L - extracted.TXT");
+    test::RecordingObserver observer;
+    observer.overwrite = false;
+    ListOperationOptions options;
+    EXPECT_EQ(splitActionList(action, 2, options, observer).outcome, ListOperationOutcome::Declined);
+    EXPECT_EQ(observer.questions.size(), 1u);
+    observer.overwrite = true;
+    const ListOperationResult done = splitActionList(action, 2, options, observer);
+    ASSERT_EQ(done.outcome, ListOperationOutcome::Done) << done.message;
+    EXPECT_EQ(readFile(folder.file("l - Extracted.txt")), "a@x.com\r\nb@x.com\r\nc@x.com\r\n");
+    EXPECT_EQ(namesIn(folder.path()).size(), 3u); // the list and its two new parts
+    EXPECT_FALSE(std::filesystem::exists(wide(folder.file("L - EXTRACTED_7.txt"))));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "engine/common/file_io.h"
 
 #include "engine/common/growing_buffer.h"
+#include "engine/platform/file_system.h"
+#include "engine/platform/os_calls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace orvane {
@@ -108,6 +111,33 @@ std::optional<FileError> copyFileAtomically(const std::string& source, const std
             return error;
         }
     }
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = fileIdentityOf(a);
+    const std::optional<FileIdentity> second = fileIdentityOf(b);
+    if (first && second) {
+        return first->device == second->device && first->inode == second->inode;
+    }
+    std::error_code ignored;
+    const auto normal = [&](const std::string& path) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(os::nativePath(path), ignored),
+                                                 ignored);
+    };
+    return normal(a) == normal(b);
+}
+
+bool isRegularFile(const std::string& path) {
+    const std::optional<OpenFileState> state = stateOfPath(path);
+    return state && state->kind == FileKind::Regular;
+}
+
+std::optional<FileError> removeFile(const std::string& path) {
+    SystemFailure failure;
+    if (!os::removeNamed(path, failure)) {
+        return FileError{path, failure.reason};
+    }
+    return std::nullopt;
 }
 
 } // namespace orvane

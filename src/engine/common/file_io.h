@@ -12,6 +12,8 @@
 
 namespace orvane {
 
+struct SystemFailure;
+
 // A failed file operation: the path it concerned and the system's reason, ready to show the user.
 struct FileError {
     std::string path;
@@ -123,13 +125,18 @@ public:
     std::optional<FileError> copyFrom(InputFile& input, std::uint64_t offset, std::uint64_t length);
     // Puts the file in place of the target.
     std::optional<FileError> commit();
-    // After a commit: the identity of the file now at the target.
+    // After a commit: the identity of the file now at the target, read there after the rename.
     const std::optional<FileIdentity>& committed() const { return m_committed; }
 
 private:
-    std::optional<FileError> fail(int error);
+    std::optional<FileError> fail(const SystemFailure& failure);
+    // A failure to create the file: a folder that may not be written is named as the reason.
+    std::optional<FileError> failCreating(const SystemFailure& failure);
     std::optional<FileError> failWith(FileError error);
     std::optional<FileError> checkUnchanged();
+    // Gives the unnamed file its name: the target's when it is new, else a temporary one.
+    std::optional<FileError> nameTemporary();
+    void recordCommitted(const std::optional<FileIdentity>& written);
     void abandon();
 
     std::string m_path;   // as the caller named it (for messages)

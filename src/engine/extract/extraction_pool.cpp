@@ -7,9 +7,11 @@
 // entries for it), no table of every address found is built, and the list file is written as the
 // kept list grows (see startStreamedList).
 
+#include "engine/extract/extraction_pool.h"
 #include "engine/extract/address_scanner.h"
 #include "engine/extract/domain_extensions.h"
-#include "engine/extract/extraction_job.h"
+
+#include "engine/extract/extraction_intake.h"
 #include "engine/platform/file_system.h"
 
 #include <algorithm>
@@ -26,6 +28,9 @@ namespace orvane {
 
 namespace {
 
+// How often the calling thread, while it waits for a source, polls the observer (onStep): within the
+// 30 ms after which a window yields to its event loop, so that waiting for a slow file never holds up
+// a repaint, and Escape stops the job well within the 50 ms it must.
 constexpr std::chrono::milliseconds kPollInterval{20};
 
 // The nominal length of the parts a big file is cut into: small enough that a part is still in the
@@ -39,8 +44,8 @@ constexpr std::size_t kPartsAhead = 4;
 constexpr std::uint64_t kCutSearch = std::uint64_t{1} << 20;
 
 // One source's result (a file, or a part of the one file), waiting for the calling thread.
-struct UnitWork {
-    explicit UnitWork(std::size_t capacity) : table(capacity) {}
+struct ScannedSource {
+    explicit ScannedSource(std::size_t capacity) : table(capacity) {}
     SourceScan scan;
     AddressTable table;
     GrowingArray<std::uint64_t> hashes; // for the kept list's doubles, when it deletes them
@@ -49,18 +54,19 @@ struct UnitWork {
     bool done = false;
 };
 
-// Reads and scans source `index` into `work.table` with the worker's reader.
-using ScanUnit = std::function<SourceScan(SourceReader& reader, std::size_t index, UnitWork& work,
-                                          const SourceHooks& hooks)>;
+// Reads and scans source `index` into `scanned.table` with the worker's reader.
+using ScanOneSource = std::function<SourceScan(SourceReader& reader, std::size_t index,
+                                               ScannedSource& scanned, const SourceHooks& hooks)>;
 
 // Workers claim sources in order, at most `window` ahead of the one the calling thread takes next.
 class ScanPool {
 public:
     // `ahead`: how many sources per worker may wait, scanned, for the calling thread.
-    ScanPool(ExtractionJob& job, std::size_t workers, std::size_t ahead, std::size_t units, ScanUnit scanUnit)
-        : m_job(job), m_units(units), m_scanUnit(std::move(scanUnit)), m_window(workers * ahead) {
+    ScanPool(ExtractionJob& job, std::size_t workers, std::size_t ahead, std::size_t sources,
+             ScanOneSource scanOne)
+        : m_job(job), m_sources(sources), m_scanOne(std::move(scanOne)), m_window(workers * ahead) {
         for (std::size_t k = 0; k < m_window; ++k) {
-            m_slots.push_back(std::make_unique<UnitWork>(job.request.addressCapacity));
+            m_slots.push_back(std::make_unique<ScannedSource>(job.request.addressCapacity));
             prepareTable(job, m_slots.back()->table);
         }
         for (std::size_t k = 0; k < workers; ++k) {
@@ -84,12 +90,12 @@ public:
     // Waits for source `index` (0-based), polling the observer with `done`; nullptr when it cancelled.
     // When it must wait, it waits for the next few sources together (at most kBatch, within the
     // window), so that it sleeps and wakes once for them rather than once each.
-    UnitWork* await(std::size_t index, std::uint64_t done) {
-        UnitWork& work = *m_slots[index % m_window];
+    ScannedSource* await(std::size_t index, std::uint64_t done) {
+        ScannedSource& scanned = *m_slots[index % m_window];
         std::unique_lock lock(m_mutex);
-        if (!work.done) {
+        if (!scanned.done) {
             m_awaitFrom = index;
-            m_awaitTo = std::min({index + kBatch, m_units, index + m_window}) - 1;
+            m_awaitTo = std::min({index + kBatch, m_sources, index + m_window}) - 1;
             while (!m_ready.wait_for(lock, kPollInterval, [&] { return allDone(); })) {
                 lock.unlock();
                 if (!m_job.observer.onStep(done)) {
@@ -99,7 +105,7 @@ public:
             }
             m_awaitTo = kNone;
         }
-        return &work;
+        return &scanned;
     }
     // Source `index` is taken: its slot is free for a later one.
     void release(std::size_t index) {
@@ -124,35 +130,36 @@ private:
             std::size_t index = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_room.wait(lock, [&] { return m_stop || m_next >= m_units || m_next < m_taken + m_window; });
-                if (m_stop || m_next >= m_units) {
+                m_room.wait(lock,
+                            [&] { return m_stop || m_next >= m_sources || m_next < m_taken + m_window; });
+                if (m_stop || m_next >= m_sources) {
                     return;
                 }
                 index = m_next++;
             }
-            UnitWork& work = *m_slots[index % m_window];
-            work.table.clear();
-            work.members.clear();
-            work.rejections.clear();
-            hooks.members = m_job.tracksOrigins() ? &work.members : nullptr;
+            ScannedSource& scanned = *m_slots[index % m_window];
+            scanned.table.clear();
+            scanned.members.clear();
+            scanned.rejections.clear();
+            hooks.members = m_job.tracksOrigins() ? &scanned.members : nullptr;
             try {
-                work.scan = m_scanUnit(reader, index, work, hooks);
-                if (work.scan.status == SourceStatus::Read) {
-                    filterTable(m_job, work.table, strictCheck,
-                                m_job.request.collectRejected ? &work.rejections : nullptr, hooks.onStep);
+                scanned.scan = m_scanOne(reader, index, scanned, hooks);
+                if (scanned.scan.status == SourceStatus::Read) {
+                    filterTable(m_job, scanned.table, strictCheck,
+                                m_job.request.collectRejected ? &scanned.rejections : nullptr, hooks.onStep);
                     if (hashing) {
-                        hashEntries(work.table, work.hashes);
+                        hashEntries(scanned.table, scanned.hashes);
                     }
                 }
             } catch (const std::exception& error) { // out of memory: the job ends with a message
-                work.scan.status = SourceStatus::ReadFailed;
-                work.scan.error =
+                scanned.scan.status = SourceStatus::ReadFailed;
+                scanned.scan.error =
                     FileError{m_job.singleFile() ? m_job.singleName : m_job.files.names[index], error.what()};
             }
             bool awaited = false;
             {
                 std::lock_guard lock(m_mutex);
-                work.done = true;
+                scanned.done = true;
                 awaited = m_awaitTo != kNone && index >= m_awaitFrom && index <= m_awaitTo && allDone();
             }
             // Only the last of the sources the calling thread waits for wakes it.
@@ -163,15 +170,16 @@ private:
     }
 
     ExtractionJob& m_job;
-    const std::size_t m_units;
-    const ScanUnit m_scanUnit;
+    const std::size_t m_sources;
+    const ScanOneSource m_scanOne;
     const std::size_t m_window;
-    std::vector<std::unique_ptr<UnitWork>> m_slots;
+    std::vector<std::unique_ptr<ScannedSource>> m_slots;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_room;
     static constexpr std::size_t kNone = ~std::size_t{0};
+    // Sources the calling thread waits for together, so that it sleeps and wakes once for them.
     static constexpr std::size_t kBatch = 4;
 
     // The sources the calling thread waits for are all read (with the lock held).
@@ -193,59 +201,30 @@ private:
     std::atomic<bool> m_stopScans{false};
 };
 
-} // namespace
-
-// Kept bytes written to the list file at a time while the sources come in.
-constexpr std::size_t kStreamBytes = std::size_t{1} << 20;
-
-void startKeptList(ExtractionJob& job) {
-    if (!job.request.collectSources || job.request.deleteDoubles) {
-        job.kept.emplace(job.request.separator, job.request.deleteDoubles);
-        if (job.request.collectSources) {
-            job.kept->trackSources();
-        }
-    }
-}
-
-bool takeEntries(ExtractionJob& job, const AddressTable& found, const std::uint64_t* hashes,
-                 std::uint32_t originBase) {
-    if (found.size() > job.table.capacity() - job.entriesTaken()) {
-        return false;
-    }
-    if (job.kept) {
-        job.kept->take(found, hashes, originBase);
-        streamKeptBytes(job, kStreamBytes);
-    } else {
-        job.table.appendTable(found, originBase);
-    }
-    return true;
-}
-
-namespace {
-
 // Takes one scanned file, in order. False when the job ends.
-bool takeFile(ExtractionJob& job, const UnitWork& work, std::size_t index, std::uint64_t bytesDone) {
-    if (work.scan.status != SourceStatus::Read && work.scan.status != SourceStatus::TableFull) {
-        return settleSource(job, work.scan);
+bool takeScannedFile(ExtractionJob& job, const ScannedSource& scanned, std::size_t index,
+                     std::uint64_t bytesDone) {
+    if (scanned.scan.status != SourceStatus::Read && scanned.scan.status != SourceStatus::TableFull) {
+        return settleSource(job, scanned.scan);
     }
     StageInfo stage =
         fileStage(job, ExtractionStage::Scanning, index, bytesDone + job.files.sizes[index - 1]);
-    stage.total = std::max<std::uint64_t>(work.scan.length, 1);
+    stage.total = std::max<std::uint64_t>(scanned.scan.length, 1);
     job.observer.onStage(stage);
-    if (work.scan.status == SourceStatus::TableFull) { // this file alone holds more than the capacity
+    if (scanned.scan.status == SourceStatus::TableFull) { // this file alone holds more than the capacity
         return settleSource(job, overCapacity(job, job.prefix + job.files.names[index - 1]));
     }
-    if (!replaySteps(job.observer, work.scan.length)) {
+    if (!replaySteps(job.observer, scanned.scan.length)) {
         return job.stop(ExtractionStatus::Cancelled);
     }
-    settleSource(job, work.scan); // the members it passed over
+    settleSource(job, scanned.scan); // the members it passed over
     const std::size_t firstOrigin = job.origins.size();
-    if (!takeEntries(job, work.table, work.hashes.data(), static_cast<std::uint32_t>(firstOrigin))) {
+    if (!takeEntries(job, scanned.table, scanned.hashes.data(), static_cast<std::uint32_t>(firstOrigin))) {
         return settleSource(job, SourceScan{SourceStatus::TableFull, 0, {}, {}, {}}); // the job's capacity
     }
-    job.origins.insert(job.origins.end(), work.members.begin(), work.members.end());
+    job.origins.insert(job.origins.end(), scanned.members.begin(), scanned.members.end());
     nameOrigins(job, firstOrigin, job.files.names[index - 1]);
-    keepRejections(job, work.rejections, [&](std::uint32_t origin) {
+    keepRejections(job, scanned.rejections, [&](std::uint32_t origin) {
         return firstOrigin + origin < job.origins.size() ? job.origins[firstOrigin + origin]
                                                          : job.files.names[index - 1];
     });
@@ -287,18 +266,19 @@ std::vector<std::uint64_t> findCuts(int fd, std::uint64_t size) {
 bool scanFilesOnPool(ExtractionJob& job, std::size_t workers) {
     startKeptList(job);
     startStreamedList(job);
-    ScanPool pool(job, workers, kFilesAhead, job.files.names.size(),
-                  [&job](SourceReader& reader, std::size_t index, UnitWork& work, const SourceHooks& hooks) {
-                      return reader.scanFile(job.prefix + job.files.names[index], work.table, hooks);
-                  });
+    ScanPool pool(
+        job, workers, kFilesAhead, job.files.names.size(),
+        [&job](SourceReader& reader, std::size_t index, ScannedSource& scanned, const SourceHooks& hooks) {
+            return reader.scanFile(job.prefix + job.files.names[index], scanned.table, hooks);
+        });
     std::uint64_t bytesDone = 0;
     for (std::size_t index = 1; index <= job.files.names.size(); ++index) {
         job.observer.onStage(fileStage(job, ExtractionStage::Preloading, index, bytesDone));
-        const UnitWork* work = pool.await(index - 1, 0);
-        if (work == nullptr) {
+        const ScannedSource* scanned = pool.await(index - 1, 0);
+        if (scanned == nullptr) {
             return job.stop(ExtractionStatus::Cancelled);
         }
-        if (!takeFile(job, *work, index, bytesDone)) {
+        if (!takeScannedFile(job, *scanned, index, bytesDone)) {
             return false;
         }
         pool.release(index - 1);
@@ -333,28 +313,24 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
     const std::vector<std::uint64_t> cuts = findCuts(fd, size);
     const std::size_t parts = cuts.size() - 1;
     ScanPool pool(job, std::min(workers, parts), kPartsAhead, parts,
-                  [&](SourceReader& reader, std::size_t k, UnitWork& work, const SourceHooks& hooks) {
+                  [&](SourceReader& reader, std::size_t k, ScannedSource& scanned, const SourceHooks& hooks) {
                       return reader.scanPart(fd, job.singleName, cuts[k], cuts[k + 1], k + 1 == parts,
-                                             work.table, hooks.onStep);
+                                             scanned.table, hooks.onStep);
                   });
     for (std::size_t k = 0; k < parts; ++k) {
-        const UnitWork* work = pool.await(k, cuts[k]);
-        if (work == nullptr) {
+        const ScannedSource* scanned = pool.await(k, cuts[k]);
+        if (scanned == nullptr) {
             return job.stop(ExtractionStatus::Cancelled);
         }
         // The one file holds more than the capacity when a part alone does or the parts together do.
-        const bool full = work->scan.status == SourceStatus::TableFull ||
-                          (work->scan.status == SourceStatus::Read &&
-                           !takeEntries(job, work->table, work->hashes.data(), 0));
-        if (work->scan.status != SourceStatus::Read || full) {
-            // A skipped file leaves nothing behind (and no list is written for it).
-            job.table.clear();
-            job.outcome.rejected.clear();
-            startKeptList(job);
-            job.streamed.reset();
-            return settleSource(job, full ? overCapacity(job, job.singleName) : work->scan);
+        const bool full = scanned->scan.status == SourceStatus::TableFull ||
+                          (scanned->scan.status == SourceStatus::Read &&
+                           !takeEntries(job, scanned->table, scanned->hashes.data(), 0));
+        if (scanned->scan.status != SourceStatus::Read || full) {
+            restartIntake(job); // and no list is written for it
+            return settleSource(job, full ? overCapacity(job, job.singleName) : scanned->scan);
         }
-        keepRejections(job, work->rejections, [&job](std::uint32_t) { return job.singleName; });
+        keepRejections(job, scanned->rejections, [&job](std::uint32_t) { return job.singleName; });
         pool.release(k);
         if (k + 1 < parts && !job.observer.onStep(cuts[k + 1])) {
             return job.stop(ExtractionStatus::Cancelled);
@@ -365,6 +341,16 @@ bool scanBigFileInParts(ExtractionJob& job, std::size_t workers) {
     }
     job.filteredOnPool = true;
     return job.observer.onStep(size) || job.stop(ExtractionStatus::Cancelled);
+}
+
+// At most this many workers however many cores there are: reading, not scanning, is the cost (a
+// warm 200 MB folder is scanned at the speed memchr reads it), so more readers add little, while
+// each holds its own read buffer, a document reader of its own when documents are read, and
+// kFilesAhead tables of results waiting for the calling thread.
+constexpr std::size_t kMostWorkers = 8;
+
+std::size_t scanWorkerCount() {
+    return std::clamp<std::size_t>(usableProcessorCount(), 1, kMostWorkers);
 }
 
 } // namespace orvane

@@ -354,7 +354,7 @@ std::string splitFamilyPrefix(std::string_view listPath) {
 }
 
 bool isInSplitFamily(std::string_view path, std::string_view listPath) {
-    return path.starts_with(splitFamilyPrefix(listPath));
+    return pathStartsWith(path, splitFamilyPrefix(listPath));
 }
 
 int splitNumberWidth(std::size_t entries, std::size_t perChunk) {

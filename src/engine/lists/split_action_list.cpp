@@ -3,6 +3,7 @@
 #include "engine/common/file_io.h"
 #include "engine/common/path_text.h"
 #include "engine/extract/directory_listing.h"
+#include "engine/platform/file_system.h"
 
 #include <cstring>
 #include <limits>
@@ -291,7 +292,7 @@ std::optional<FileError> findOldSplit(const std::string& actionPath, std::vector
     }
     for (const std::string& name : files.names) {
         std::string path = prefix + name;
-        if (path != actionPath && isInSplitFamily(path, actionPath)) {
+        if (!samePathText(path, actionPath) && isInSplitFamily(path, actionPath)) {
             found.push_back(std::move(path));
         }
     }

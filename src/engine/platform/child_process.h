@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+// Implemented in platform/posix/child_process.cpp and platform/windows/child_process.cpp.
+
 namespace orvane {
 
 // What a helper program may use. Zero: no limit of that kind. The program cannot raise them: on Linux

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+// Implemented in platform/posix/file_identity_and_lock.cpp and platform/windows/file_identity_and_lock.cpp.
+
 namespace orvane {
 
 // What a list holder remembers of the file it loaded: which file it was (device and inode) and its

@@ -2,9 +2,12 @@
 
 #include "engine/common/file_io.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+// Implemented in platform/file_lock.cpp, over the lock calls of platform/<os>/file_identity_and_lock.cpp.
 
 namespace orvane {
 
@@ -31,10 +34,10 @@ public:
     // The same without waiting: held by another writer gives kListBusyReason.
     std::optional<FileError> tryAcquire(const std::string& path);
     void release();
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_lock != -1; }
 
 private:
-    int m_fd = -1;
+    std::intptr_t m_lock = -1; // the platform's lock (os::LockHandle), -1 when none
 };
 
 inline constexpr const char* kListBusyReason =

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+// Implemented in platform/posix/long_paths.cpp (POSIX only; Windows lifts the limit in wide_path.cpp).
+
 namespace orvane {
 
 // Opens `path` (relative to the open folder `folderFd`, or absolute; AT_FDCWD for the working

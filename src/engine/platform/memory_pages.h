@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+// Implemented in platform/posix/memory_pages.cpp and platform/windows/memory_pages.cpp.
+
 namespace orvane {
 
 inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;

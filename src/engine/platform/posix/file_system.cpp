@@ -16,7 +16,9 @@ namespace orvane {
 namespace {
 
 void failWith(SystemFailure& failure, int error) {
+    failure.code = error;
     failure.reason = std::strerror(error);
+    failure.cause = error == ENOENT ? FailureCause::NoSuchFile : FailureCause::Other;
     failure.busy = error == EBUSY || error == ETXTBSY || error == EAGAIN;
 }
 
@@ -41,7 +43,8 @@ std::optional<OpenFileState> stateOfOpen(int fd, SystemFailure& failure) {
         failWith(failure, errno);
         return std::nullopt;
     }
-    return OpenFileState{kindOf(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+    return OpenFileState{kindOf(info.st_mode), static_cast<std::uint64_t>(info.st_size),
+                         static_cast<unsigned>(info.st_mode & 07777)};
 }
 
 std::int64_t readSome(int fd, char* into, std::size_t count, SystemFailure& failure) {
@@ -80,7 +83,8 @@ std::optional<OpenFileState> stateOfPath(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return OpenFileState{kindOf(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+    return OpenFileState{kindOf(info.st_mode), static_cast<std::uint64_t>(info.st_size),
+                         static_cast<unsigned>(info.st_mode & 07777)};
 }
 
 bool pathEntryExists(const std::string& path) {
@@ -94,6 +98,14 @@ bool isPathSeparator(char c) {
 
 char pathSeparator() {
     return '/';
+}
+
+bool pathStartsWith(std::string_view path, std::string_view prefix) {
+    return path.starts_with(prefix);
+}
+
+bool samePathText(std::string_view a, std::string_view b) {
+    return a == b;
 }
 
 std::optional<std::string> reservedNameReason(std::string_view /*path*/) {

@@ -1,17 +1,14 @@
-// File identity and list locks on Windows: GetFileInformationByHandle() and a named semaphore.
+// File identity and the list lock's calls on Windows: GetFileInformationByHandle() and a named semaphore.
 #include "engine/platform/file_identity.h"
-#include "engine/platform/file_lock.h"
+#include "engine/platform/os_calls.h"
 
 #include "engine/platform/file_system.h"
 #include "engine/platform/windows/wide_path.h"
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdint>
 #include <io.h>
-#include <thread>
-#include <utility>
 
 namespace orvane {
 
@@ -48,43 +45,11 @@ HANDLE openShared(const std::string& path, DWORD access) {
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-enum class LockTry { Held, Busy, Missing, Failed };
-
 // The lock is a named semaphore of one count, named after the file (volume and file index), not a
 // handle on the file: an open handle on the list would keep the save from renaming over it. The
 // semaphore lives while a holder has it open, so one left by a killed holder goes with its process.
 std::wstring lockName(const FileIdentity& identity) {
     return L"Local\\orvane-list-" + std::to_wstring(identity.device) + L"-" + std::to_wstring(identity.inode);
-}
-
-// One attempt: the file the path names now, locked without waiting. A lock won on a file that the
-// path no longer names (replaced by the writer that held it) is let go and tried again.
-LockTry tryLock(const std::string& path, int& fd, DWORD& error) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::optional<FileIdentity> identity = fileIdentityOf(path);
-        if (!identity) {
-            error = ::GetLastError();
-            return LockTry::Missing; // the caller's own read of the file says why
-        }
-        const HANDLE semaphore = ::CreateSemaphoreW(nullptr, 1, 1, lockName(*identity).c_str());
-        if (semaphore == nullptr) {
-            error = ::GetLastError();
-            return LockTry::Failed;
-        }
-        if (::WaitForSingleObject(semaphore, 0) != WAIT_OBJECT_0) {
-            ::CloseHandle(semaphore);
-            return LockTry::Busy;
-        }
-        const std::optional<FileIdentity> now = fileIdentityOf(path);
-        if (now && now->device == identity->device && now->inode == identity->inode) {
-            fd = static_cast<int>(reinterpret_cast<std::intptr_t>(semaphore)); // handles fit in 32 bits
-            return LockTry::Held;
-        }
-        ::ReleaseSemaphore(semaphore, 1, nullptr);
-        ::CloseHandle(semaphore);
-    }
-    error = ERROR_LOCK_VIOLATION;
-    return LockTry::Failed;
 }
 
 } // namespace
@@ -103,65 +68,36 @@ std::optional<FileIdentity> fileIdentityOfOpen(int fd) {
     return identityOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
 }
 
-ListFileLock::~ListFileLock() {
-    release();
-}
+namespace os {
 
-ListFileLock::ListFileLock(ListFileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-
-ListFileLock& ListFileLock::operator=(ListFileLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_fd = std::exchange(other.m_fd, -1);
+LockTry tryLockFile(const std::string& path, LockHandle& lock, FileIdentity& locked, SystemFailure& failure) {
+    lock = kNoLock;
+    const std::optional<FileIdentity> identity = fileIdentityOf(path);
+    if (!identity) {
+        return LockTry::Missing; // the caller's own read of the file says why
     }
-    return *this;
-}
-
-void ListFileLock::release() {
-    if (m_fd >= 0) {
-        const auto semaphore = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(m_fd));
-        ::ReleaseSemaphore(semaphore, 1, nullptr);
+    const HANDLE semaphore = ::CreateSemaphoreW(nullptr, 1, 1, lockName(*identity).c_str());
+    if (semaphore == nullptr) {
+        const DWORD error = ::GetLastError();
+        failure.code = static_cast<long>(error);
+        failure.reason = systemErrorText(error);
+        return LockTry::Failed;
+    }
+    if (::WaitForSingleObject(semaphore, 0) != WAIT_OBJECT_0) {
         ::CloseHandle(semaphore);
-        m_fd = -1;
+        return LockTry::Busy;
     }
+    locked = *identity;
+    lock = reinterpret_cast<LockHandle>(semaphore);
+    return LockTry::Held;
 }
 
-std::optional<FileError> ListFileLock::acquire(const std::string& path,
-                                               const std::function<bool()>& keepWaiting, bool& gaveUp) {
-    release();
-    gaveUp = false;
-    while (true) {
-        DWORD error = 0;
-        switch (tryLock(path, m_fd, error)) {
-        case LockTry::Held:
-        case LockTry::Missing:
-            return std::nullopt;
-        case LockTry::Failed:
-            return FileError{path, systemErrorText(error)};
-        case LockTry::Busy:
-            break;
-        }
-        if (keepWaiting && !keepWaiting()) {
-            gaveUp = true;
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+void unlockFile(LockHandle lock) {
+    const auto semaphore = reinterpret_cast<HANDLE>(lock);
+    ::ReleaseSemaphore(semaphore, 1, nullptr);
+    ::CloseHandle(semaphore);
 }
 
-std::optional<FileError> ListFileLock::tryAcquire(const std::string& path) {
-    release();
-    DWORD error = 0;
-    switch (tryLock(path, m_fd, error)) {
-    case LockTry::Held:
-    case LockTry::Missing:
-        return std::nullopt;
-    case LockTry::Busy:
-        return FileError{path, kListBusyReason};
-    case LockTry::Failed:
-        break;
-    }
-    return FileError{path, systemErrorText(error)};
-}
+} // namespace os
 
 } // namespace orvane

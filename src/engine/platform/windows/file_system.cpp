@@ -20,7 +20,10 @@ namespace {
 constexpr const char* kNotUtf8Reason = "the name is not valid UTF-8 text";
 
 void failWith(SystemFailure& failure, DWORD error) {
+    failure.code = static_cast<long>(error);
     failure.reason = systemErrorText(error);
+    failure.cause = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FailureCause::NoSuchFile
+                                                                                   : FailureCause::Other;
     failure.busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
@@ -45,7 +48,8 @@ std::optional<OpenFileState> stateOfHandle(HANDLE handle, SystemFailure& failure
         return std::nullopt;
     }
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    return OpenFileState{kindOfHandle(handle, info), size};
+    const unsigned mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444u : 0666u;
+    return OpenFileState{kindOfHandle(handle, info), size, mode};
 }
 
 // Opens `path` with `access`, sharing it fully with other programs; folders open too (their kind is
@@ -178,6 +182,21 @@ bool isPathSeparator(char c) {
 
 char pathSeparator() {
     return '\\';
+}
+
+bool pathStartsWith(std::string_view path, std::string_view prefix) {
+    const std::optional<std::wstring> widePrefix = wideText(prefix);
+    const std::optional<std::wstring> wide = wideText(path);
+    if (!widePrefix || !wide) {
+        return path.starts_with(prefix);
+    }
+    return wide->size() >= widePrefix->size() &&
+           ::CompareStringOrdinal(wide->data(), static_cast<int>(widePrefix->size()), widePrefix->data(),
+                                  static_cast<int>(widePrefix->size()), TRUE) == CSTR_EQUAL;
+}
+
+bool samePathText(std::string_view a, std::string_view b) {
+    return pathStartsWith(a, b) && pathStartsWith(b, a);
 }
 
 std::optional<std::string> reservedNameReason(std::string_view path) {

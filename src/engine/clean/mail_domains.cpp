@@ -25,4 +25,14 @@ std::string_view mailAnswerText(MailAnswer answer) {
     return "DNS did not answer";
 }
 
+MailLookupResult lookUpMailDomains(const std::vector<std::string_view>& domains,
+                                   const MailLookupOptions& options, const StepHook& hook) {
+    if (hook && !hook(0)) {
+        MailLookupResult result;
+        result.cancelled = true;
+        return result;
+    }
+    return askDnsForMail(domains, options, hook);
+}
+
 } // namespace orvane

@@ -1,4 +1,6 @@
 #pragma once
+// Implemented in clean/mail_domains.cpp over platform/posix/mail_lookup.cpp and
+// platform/windows/mail_lookup.cpp.
 
 #include "engine/common/step_hook.h"
 
@@ -52,5 +54,9 @@ struct MailLookupResult {
 // hundredth answer, last with the total; false stops the lookups (cancelled).
 MailLookupResult lookUpMailDomains(const std::vector<std::string_view>& domains,
                                    const MailLookupOptions& options, const StepHook& hook = {});
+// The system's lookups under lookUpMailDomains (c-ares on POSIX, the DNS API on Windows), called once
+// the hook has said to begin.
+MailLookupResult askDnsForMail(const std::vector<std::string_view>& domains, const MailLookupOptions& options,
+                               const StepHook& hook);
 
 } // namespace orvane

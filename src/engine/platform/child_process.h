@@ -64,9 +64,9 @@ public:
     Io receive(char* into, std::size_t room, std::size_t& got, std::chrono::milliseconds wait);
 
     // Kills it, if it runs, and waits for its end.
-    ChildEnd kill();
+    ChildEnd kill() { return reap(true); }
     // Closes the channel and waits for its end: a program that reads the channel ends at its close.
-    ChildEnd wait();
+    ChildEnd wait() { return reap(false); }
 
 private:
     ChildEnd reap(bool kill);

@@ -298,14 +298,6 @@ ChildProcess::Io ChildProcess::receive(char* into, std::size_t room, std::size_t
     return Io::Closed;
 }
 
-ChildEnd ChildProcess::kill() {
-    return reap(true);
-}
-
-ChildEnd ChildProcess::wait() {
-    return reap(false);
-}
-
 ChildEnd ChildProcess::reap(bool kill) {
     ChildEnd end;
     if (m_native->channel >= 0) {

@@ -120,13 +120,9 @@ struct ChannelFree {
 
 } // namespace
 
-MailLookupResult lookUpMailDomains(const std::vector<std::string_view>& domains,
-                                   const MailLookupOptions& options, const StepHook& hook) {
+MailLookupResult askDnsForMail(const std::vector<std::string_view>& domains, const MailLookupOptions& options,
+                               const StepHook& hook) {
     MailLookupResult result;
-    if (hook && !hook(0)) {
-        result.cancelled = true;
-        return result;
-    }
     Library library;
     if (library.status != ARES_SUCCESS) {
         result.error = ares_strerror(library.status);

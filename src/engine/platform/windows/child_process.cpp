@@ -421,14 +421,6 @@ ChildProcess::Io ChildProcess::receive(char* into, std::size_t room, std::size_t
     return Io::Done;
 }
 
-ChildEnd ChildProcess::kill() {
-    return reap(true);
-}
-
-ChildEnd ChildProcess::wait() {
-    return reap(false);
-}
-
 ChildEnd ChildProcess::reap(bool kill) {
     Native& native = *m_native;
     ChildEnd end;

@@ -113,13 +113,9 @@ bool parseServer(const std::string& text, IP4_ARRAY& server) {
 
 } // namespace
 
-MailLookupResult lookUpMailDomains(const std::vector<std::string_view>& domains,
-                                   const MailLookupOptions& options, const StepHook& hook) {
+MailLookupResult askDnsForMail(const std::vector<std::string_view>& domains, const MailLookupOptions& options,
+                               const StepHook& hook) {
     MailLookupResult result;
-    if (hook && !hook(0)) {
-        result.cancelled = true;
-        return result;
-    }
     IP4_ARRAY server{};
     if (!options.server.empty() && !parseServer(options.server, server)) {
         result.error = "the DNS server \"" + options.server +

@@ -193,6 +193,26 @@ TEST(ListCleaner, ChecksReportedInTheirOrder) {
                "in..fo@mailinator.com strict dropped local-part", "ann@gmial.com typo kept ann@gmail.com"}));
 }
 
+// The public throwaway lists also name mistyped common domains (gmial.com): with the typo check on,
+// such an address is the typo check's, reported or fixed, never dropped as throwaway.
+TEST(ListCleaner, AMistypedCommonDomainOnTheThrowawayListIsATypo) {
+    Cleaner cleaner;
+    cleaner.folder.write("disposable_domains.txt", "mailinator.com\ngmial.com\n");
+    CleanOptions options = cleaner.options();
+    options.disposable = true;
+    const std::string list = "ann@gmial.com\r\nbob@mailinator.com\r\n";
+    EXPECT_EQ(cleaner.findings(list, options),
+              (Lines{"ann@gmial.com disposable dropped disposable domain gmial.com",
+                     "bob@mailinator.com disposable dropped disposable domain mailinator.com"}));
+    for (const auto& [mode, verdict] :
+         {std::pair{TypoMode::Report, "kept"}, std::pair{TypoMode::Fix, "fixed"}}) {
+        options.typos = mode;
+        EXPECT_EQ(cleaner.findings(list, options),
+                  (Lines{std::string("ann@gmial.com typo ") + verdict + " ann@gmail.com",
+                         "bob@mailinator.com disposable dropped disposable domain mailinator.com"}));
+    }
+}
+
 // A big list is checked in two halves side by side: the findings are those of one pass, in order,
 // with a domain first met in the second half, and one met in both, fixed alike.
 TEST(ListCleaner, BigListCheckedInTwoHalves) {

@@ -303,12 +303,18 @@ private:
             return;
         }
         if (facts.disposableAs) {
-            add(index, CleanCheck::Disposable, CleanVerdict::Dropped,
-                "disposable domain " + *facts.disposableAs);
-            return;
+            // A mistyped common mail domain that a throwaway service took (the public lists name
+            // gmial.com) is the typo check's when it is on: the owner of the address meant the
+            // common one. (The check may grow m_facts: `facts` is not used after it.)
+            const bool mistyped = m_options.typos != TypoMode::Off && suggestFor(domain) != kNoDomain;
+            if (!mistyped) {
+                add(index, CleanCheck::Disposable, CleanVerdict::Dropped,
+                    "disposable domain " + *m_facts[domain].disposableAs);
+                return;
+            }
         }
         m_domainOf[index - m_from] = domain;
-        facts.askDns = true;
+        m_facts[domain].askDns = true;
         if (m_options.typos != TypoMode::Off) {
             suggestFor(domain);
         }

@@ -55,15 +55,20 @@ TEST_F(ProgressTest, ListOperationsShowTheirStageAndPercentage) {
 // window's title, ESC [ 2 J clears the screen) never reaches the terminal.
 TEST_F(ProgressTest, ControlCharactersInNamesAreShownEscaped) {
     const std::string folder = m_folder.folder("in");
+#ifndef _WIN32
+    // Windows file names cannot hold control characters; archive members and arguments still can.
     m_folder.write("in/t\x1b]0;owned\x07.txt", "ann@example.com");
     m_folder.write("in/c\x1b[2J.zip", "PK\x03\x04 broken");
+#endif
     m_folder.write("in/m.zip",
                    orvane::test::pack(orvane::test::Packing::Zip,
                                       {{"a.txt", "bob@example.com"}, {"\x1b[2Jm.zip", "PK\x03\x04 no"}}));
     const Result result = run({"extract", "--documents", "--skip-unreadable", "-y", folder}, true);
     EXPECT_EQ(result.code, 0) << result.err;
+#ifndef _WIN32
     EXPECT_NE(result.err.find("t\\x1b]0;owned\\x07.txt"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("skipped c\\x1b[2J.zip: "), std::string::npos) << result.err;
+#endif
     EXPECT_NE(result.err.find("skipped m.zip/\\x1b[2Jm.zip: "), std::string::npos) << result.err;
     const Result show = run({"show", m_folder.file("none\x1b[2J.txt")}, true);
     EXPECT_NE(show.err.find("none\\x1b[2J.txt"), std::string::npos) << show.err;

@@ -9,28 +9,22 @@
 #
 # usage: bench/cleaner_bench.sh [--cli PATH]
 # Without --cli, builds a Release orvane-cli into build-bench (or reuses it). Needs python3, GNU time
-# (/usr/bin/time) and dnsmasq (/usr/sbin/dnsmasq).
+# (/usr/bin/time) and dnsmasq (/usr/sbin/dnsmasq), installed when missing and run as root.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-cli=
-while [[ $# -gt 0 ]]; do
-    case $1 in
-    --cli) cli=$(realpath "$2"); shift 2 ;;
-    *) echo "usage: $0 [--cli PATH]" >&2; exit 2 ;;
-    esac
-done
-for tool in python3 /usr/bin/time /usr/sbin/dnsmasq; do
-    command -v "$tool" >/dev/null || { echo "cleaner_bench: $tool is missing" >&2; exit 2; }
-done
+# shellcheck source=support/common.sh
+source "$(dirname "$0")/support/common.sh"
+declare -A bench_option=([--cli]="")
+bench_options "bench/cleaner_bench.sh [--cli PATH]" "$@"
+bench_need python3 python3
+bench_need /usr/bin/time time
+bench_need /usr/sbin/dnsmasq dnsmasq-base
+cli=${bench_option[--cli]}
 if [[ -z $cli ]]; then
-    if [[ ! -f $root/build-bench/build.ninja ]]; then
-        cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF >/dev/null
-    fi
-    cmake --build "$root/build-bench" --target orvane-cli >/dev/null
-    cli=$root/build-bench/bin/orvane-cli
+    bench_build "$bench_root/build-bench" orvane-cli
+    cli=$bench_root/build-bench/bin/orvane-cli
 fi
+cli=$(realpath "$cli")
 
 work=$(mktemp -d)
 dnsmasq_pid=

@@ -68,13 +68,13 @@ void printFinding(std::string& text, const CleanFinding& finding) {
     text += '\n';
 }
 
-// "Found: role 2, disposable 1, mx 0" for the checks that ran.
+// "6 entries checked; found: role 2, disposable 1, mx 0" for the checks that ran.
 std::string countsLine(const CleanOptions& options, const CleanResult& result) {
     const std::array<bool, kCleanCheckCount> ran{
         options.strict,     !options.excludePath.empty(),   options.roles,
         options.disposable, options.typos != TypoMode::Off, options.mx};
     const std::array<std::size_t, kCleanCheckCount> counts = result.countByCheck();
-    std::string line = "Found in " + groupedNumber(result.entries) + " entries:";
+    std::string line = groupedNumber(result.entries) + " entries checked; found:";
     bool first = true;
     for (std::size_t k = 0; k < kCleanCheckCount; ++k) {
         if (ran[k]) {

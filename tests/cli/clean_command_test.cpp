@@ -61,7 +61,7 @@ TEST(CleanCommand, ChecksRewriteTheListInItsSeparator) {
                           "dropped  disposable  tom@mailinator.com  disposable domain mailinator.com\n"
                           "dropped  disposable  x@sub.mailinator.com  disposable domain mailinator.com\n"
                           "dropped  exclude     sue@blocked.example  excluded by @blocked.example\n"
-                          "Found in 6 entries: exclude 1, role 1, disposable 2, typo 1\n"
+                          "6 entries checked; found: exclude 1, role 1, disposable 2, typo 1\n"
                           "The list has been cleaned.\n"
                           "2 entries in database:\n");
     EXPECT_EQ(readFile(list), "Ann@yahoo.com; bob@example.org; \r\n");
@@ -96,7 +96,7 @@ TEST(CleanCommand, ReportToStandardOutput) {
     const test::Result result = clean({"--roles", "--report", "-", "--dry-run", list});
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.out, "address,check,detail,verdict\r\ninfo@a.example,role,role account,dropped\r\n");
-    EXPECT_NE(result.err.find("Found in 2 entries: role 1"), std::string::npos);
+    EXPECT_NE(result.err.find("2 entries checked; found: role 1"), std::string::npos);
 }
 
 TEST(CleanCommand, RefusalsExitWithTwo) {
@@ -136,7 +136,7 @@ TEST(CleanCommand, MxAgainstALocalServer) {
     EXPECT_EQ(result.out, "dropped  mx          b@null.test  null MX\n"
                           "dropped  mx          c@gone.test  no such domain\n"
                           "unknown  mx          d@x.slow.test  DNS did not answer\n"
-                          "Found in 4 entries: mx 3\n"
+                          "4 entries checked; found: mx 3\n"
                           "The list has been cleaned.\n"
                           "2 entries in database:\n");
     EXPECT_EQ(readFile(list), "a@mail.test\r\nd@x.slow.test\r\n");

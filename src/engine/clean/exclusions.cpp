@@ -18,7 +18,9 @@ void Exclusions::add(std::string_view line) {
 
 std::optional<std::string> Exclusions::byDomain(std::string_view domain) const {
     if (const auto listed = m_domains.domainOrParent(domain)) {
-        return "@" + std::string(*listed);
+        std::string line(1, '@');
+        line += *listed;
+        return line;
     }
     return std::nullopt;
 }

@@ -58,7 +58,9 @@ void FocusMemory::activated(QMdiSubWindow* window) {
         window->installEventFilter(this);
         connect(window, &QObject::destroyed, this, [this, window] {
             m_lastFocus.remove(window);
-            m_history.removeAll(nullptr);
+            // A widget announces its end before the pointers to it are cleared, and is no longer a
+            // subwindow by then: the history is tidied once they are.
+            QTimer::singleShot(0, this, [this] { m_history.removeAll(nullptr); });
         });
     }
     m_history.removeAll(window);

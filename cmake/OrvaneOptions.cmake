@@ -10,8 +10,11 @@ if(ORVANE_WERROR)
     target_compile_options(orvane_options INTERFACE -Werror)
 endif()
 if(ORVANE_SANITIZE)
+    # A target with ORVANE_NO_VPTR_CHECK set (the document reader's code) goes without UBSan's type
+    # check: under the reader's system call filter it cannot open the pipe it probes memory with.
     target_compile_options(orvane_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                    -fno-sanitize-recover=undefined)
+                                                    -fno-sanitize-recover=undefined
+                                                    $<$<BOOL:$<TARGET_PROPERTY:ORVANE_NO_VPTR_CHECK>>:-fno-sanitize=vptr>)
     target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
     # The document reader cannot run under an address space limit with AddressSanitizer.
     target_compile_definitions(orvane_options INTERFACE ORVANE_SANITIZED)

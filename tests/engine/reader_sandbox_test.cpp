@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -137,6 +138,14 @@ TEST(ReaderSandboxTest, EveryForbiddenCallIsRefusedAndTheReaderReadsOn) {
         std::istringstream values(limits.at(limit));
         std::string soft, hard;
         values >> soft >> hard;
+#ifdef __SANITIZE_ADDRESS__
+        // AddressSanitizer's shadow memory needs more address space than any limit allows: in that
+        // build the reader's sanitizer holds its memory instead (document_reader_client.cpp).
+        if (std::string_view(limit).starts_with("Max address space")) {
+            EXPECT_EQ(soft, hard) << limit;
+            continue;
+        }
+#endif
         EXPECT_NE(soft, "unlimited") << limit;
         EXPECT_EQ(soft, hard) << limit;
     }

@@ -63,14 +63,15 @@ def run(reader, documents):
 
 
 def main():
-    corpus, runs, readers = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+    corpus, runs = sys.argv[1], int(sys.argv[2])
+    # Each reader argument is NAME=PATH.
+    readers = [argument.split("=", 1) for argument in sys.argv[3:]]
     names = sorted(n for n in os.listdir(corpus) if n.startswith("file"))
     documents = [open(os.path.join(corpus, n), "rb").read() for n in names]
-    times = {spec.split("=", 1)[0]: [] for spec in readers}
+    times = {name: [] for name, _ in readers}
     texts = {}
     for _ in range(runs):
-        for spec in readers:
-            name, reader = spec.split("=", 1)
+        for name, reader in readers:
             cpu, text_bytes = run(reader, documents)
             times[name].append(cpu)
             texts[name] = text_bytes

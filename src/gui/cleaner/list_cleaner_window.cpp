@@ -1,5 +1,7 @@
 #include "gui/cleaner/list_cleaner_window.h"
 
+#include "gui/common/csv_destination.h"
+
 #include "engine/common/file_io.h"
 #include "engine/common/number_text.h"
 #include "gui/cleaner/cleaning_findings_model.h"
@@ -371,26 +373,13 @@ void ListCleanerWindow::saveReport() {
         prompter.message(QStringLiteral("Please check a list first."), MessageIcon::None);
         return;
     }
-    std::string suggested = toFileSystemPath(m_checkedPath);
-    suggested.resize(suggested.size() >= 4 ? suggested.size() - 4 : 0);
     const std::optional<QString> chosen =
-        prompter.saveFile(this, QStringLiteral("Save the cleaning report"),
-                          QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*"),
-                          fromFileSystemPath(suggested + " - Report.csv"));
+        chooseCsvBesideList(prompter, this, QStringLiteral("Save the cleaning report"),
+                            toFileSystemPath(m_checkedPath), " - Report.csv", QStringLiteral("The report"));
     if (!chosen) {
         return;
     }
     const std::string path = toFileSystemPath(*chosen);
-    if (isSameFile(path, toFileSystemPath(m_checkedPath))) {
-        prompter.message(QStringLiteral("The report cannot replace the list file ") + *chosen +
-                             QStringLiteral(" itself."),
-                         MessageIcon::Warning);
-        return;
-    }
-    if (isRegularFile(path) && !prompter.askYesNo(QStringLiteral("The file ") + *chosen +
-                                                  QStringLiteral(" already exists. Replace it?"))) {
-        return;
-    }
     if (const std::optional<FileError> error = writeCleanReport(path, m_findings->asApplied(*m_result))) {
         prompter.message(fromEngine(error->describe("Cannot write")), MessageIcon::Warning);
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/common/file_io.h"
 #include "engine/extract/rejected_csv.h"
+#include "gui/common/csv_destination.h"
 #include "gui/common/prompter.h"
 #include "gui/common/workspace.h"
 #include "gui/lists/list_text.h"
@@ -12,32 +13,18 @@ namespace orvane::gui {
 
 namespace {
 
-// Beside the list: "<list less its last four characters> - Left out.csv".
-QString suggestedPath(const ExtractionOutcome& outcome) {
-    std::string path = outcome.outputPath;
-    path.resize(path.size() >= 4 ? path.size() - 4 : 0);
-    return fromFileSystemPath(path + " - Left out.csv");
-}
-
 void save(Workspace& workspace, const ExtractionOutcome& outcome) {
     Prompter& prompter = workspace.prompter();
-    const std::optional<QString> chosen = prompter.saveFile(
-        nullptr, QStringLiteral("Save the left-out candidates"),
-        QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*"), suggestedPath(outcome));
+    // Beside the list: "<list less its last four characters> - Left out.csv"; the list itself is
+    // guarded only once it was written.
+    const std::optional<QString> chosen =
+        chooseCsvBesideList(prompter, nullptr, QStringLiteral("Save the left-out candidates"),
+                            outcome.outputPath, " - Left out.csv", QStringLiteral("The left-out candidates"),
+                            outcome.status == ExtractionStatus::Written);
     if (!chosen) {
         return;
     }
     const std::string path = toFileSystemPath(*chosen);
-    if (outcome.status == ExtractionStatus::Written && isSameFile(path, outcome.outputPath)) {
-        prompter.message(QStringLiteral("The left-out candidates cannot replace the list file ") + *chosen +
-                             QStringLiteral(" itself."),
-                         MessageIcon::Warning);
-        return;
-    }
-    if (isRegularFile(path) && !prompter.askYesNo(QStringLiteral("The file ") + *chosen +
-                                                  QStringLiteral(" already exists. Replace it?"))) {
-        return;
-    }
     if (const std::optional<FileError> error = writeFileAtomically(path, rejectedCsv(outcome.rejected))) {
         prompter.message(QStringLiteral("The file ") + fromFileSystemPath(error->path) +
                              QStringLiteral(" could not be written: ") + fromFileSystemPath(error->reason) +

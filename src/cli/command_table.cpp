@@ -282,10 +282,6 @@ const CommandDeclaration* findCommand(std::string_view name) {
     return nullptr;
 }
 
-std::span<const std::string_view> separatorValues() {
-    return kSeparatorValues;
-}
-
 std::string_view exitStatusText() {
     return "Exit status:\n"
            "  0  done: a list was written (even an empty one), or shown\n"

@@ -67,9 +67,6 @@ const OptionDeclaration& declaredOption(OptionId id);
 std::span<const CommandDeclaration> allCommands();
 const CommandDeclaration* findCommand(std::string_view name);
 
-// The separator values of --separator, as the completion offers them.
-std::span<const std::string_view> separatorValues();
-
 // The exit codes, as every help text ends.
 std::string_view exitStatusText();
 
